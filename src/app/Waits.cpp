@@ -6,10 +6,19 @@
 
 namespace etb {
 
+Q_LOGGING_CATEGORY(lcWaits, "etebligat.waits")
+
 namespace {
 // How long one turn of a flag wait may sleep: short enough to notice a page condition soon,
 // long enough to cost nothing while the site is slow.
 constexpr int kFlagTurnBlockMs = 20;
+
+void reportTimeout(const QString& what, qint64 limit, qint64 elapsed) {
+    qCWarning(lcWaits).noquote() << QStringLiteral("Wait ran out after %1 ms (budget %2 ms): %3")
+                                        .arg(elapsed)
+                                        .arg(limit)
+                                        .arg(what.isEmpty() ? QStringLiteral("(unnamed wait)") : what);
+}
 } // namespace
 
 qint64 tickDistance(qint32 a, qint32 b) {
@@ -30,18 +39,19 @@ void Waiter::pr_SureBekle(int ms) {
 }
 
 void Waiter::flagWait(qint32& sure, qint32& sure2, const std::function<bool()>& done,
-                      const std::function<void()>& onTimeout) {
+                      const std::function<void()>& onTimeout, const QString& what) {
     sure = now();
-    flagWaitFrom(sure, sure2, done, onTimeout);
+    flagWaitFrom(sure, sure2, done, onTimeout, what);
 }
 
 void Waiter::flagWaitFrom(qint32& sure, qint32& sure2, const std::function<bool()>& done,
-                          const std::function<void()>& onTimeout) {
+                          const std::function<void()>& onTimeout, const QString& what) {
     const qint64 limit = scaled(Pause::WaitLimit);
     for (;;) {
         sure2 = now();
         pump_.pumpOnce(int(std::clamp<qint64>(limit - tickDistance(sure, sure2) + 1, 0, kFlagTurnBlockMs)));
         if (tickDistance(sure, sure2) > limit) {
+            reportTimeout(what, limit, tickDistance(sure, sure2));
             onTimeout();
             throw SilentAbort{};
         }
@@ -51,12 +61,13 @@ void Waiter::flagWaitFrom(qint32& sure, qint32& sure2, const std::function<bool(
 }
 
 void Waiter::whileWait(qint32& sure, qint32& sure2, const std::function<bool()>& keepWaiting,
-                       const std::function<void()>& onTimeout) {
+                       const std::function<void()>& onTimeout, const QString& what) {
     const qint64 limit = scaled(Pause::WaitLimit);
     while (keepWaiting()) {
         sure2 = now();
         pump_.pumpOnce(int(std::clamp<qint64>(limit - tickDistance(sure, sure2) + 1, 0, kFlagTurnBlockMs)));
         if (tickDistance(sure, sure2) > limit) {
+            reportTimeout(what, limit, tickDistance(sure, sure2));
             onTimeout();
             throw SilentAbort{};
         }

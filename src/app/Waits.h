@@ -1,4 +1,6 @@
 #pragma once
+#include <QLoggingCategory>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 
@@ -23,6 +25,9 @@ public:
     virtual void pumpOnce(int maxBlockMs) = 0;
 };
 
+// The tool's diagnostic output about waits: a wait that ran out says there what it awaited.
+Q_DECLARE_LOGGING_CATEGORY(lcWaits)
+
 // |a - b| with the difference taken as a 32-bit signed value, as the wait clock compares.
 qint64 tickDistance(qint32 a, qint32 b);
 
@@ -40,16 +45,18 @@ public:
     // The flag wait: sure := now; each turn sure2 := now, pump once, if more than the limit
     // (scaled 60000) has passed run onTimeout (which must end with the silent abort; if it
     // returns, SilentAbort is thrown here), then test done().
+    // `what` names the caller and what it awaits; a time-out writes it, with the budget, to
+    // the diagnostic output (lcWaits) before onTimeout runs.
     void flagWait(qint32& sure, qint32& sure2, const std::function<bool()>& done,
-                  const std::function<void()>& onTimeout);
+                  const std::function<void()>& onTimeout, const QString& what = QString());
 
     // The same, continuing a start already stored in sure (shared starts of menu waits).
     void flagWaitFrom(qint32& sure, qint32& sure2, const std::function<bool()>& done,
-                      const std::function<void()>& onTimeout);
+                      const std::function<void()>& onTimeout, const QString& what = QString());
 
     // The ready-state form: the condition is tested before each turn.
     void whileWait(qint32& sure, qint32& sure2, const std::function<bool()>& keepWaiting,
-                   const std::function<void()>& onTimeout);
+                   const std::function<void()>& onTimeout, const QString& what = QString());
 
 private:
     TickSource& ticks_;

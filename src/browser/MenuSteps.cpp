@@ -13,7 +13,9 @@ void Session::pr_ElemanBekle(const QString& text, const QString& cls) {
         [this] {
             pr_GuvenliCikis();
             gHataOlustu = true;
-        });
+        },
+        QStringLiteral("pr_ElemanBekle: an element of the reading view with text \"%1\" and class \"%2\"")
+            .arg(text, cls));
 }
 
 bool Session::pr_MenuSayfasinaGit(const MenuStep& step) {

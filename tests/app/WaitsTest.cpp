@@ -136,3 +136,34 @@ TEST_F(Waits, EachWaitStartsItsOwnClock) {
 }
 
 } // namespace
+
+namespace {
+
+// Collects what the waits write to the diagnostic output.
+QStringList g_diagnostics;
+void collect(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    if (QByteArray(context.category) == "etebligat.waits")
+        g_diagnostics << text;
+}
+
+TEST_F(Waits, ATimeOutSaysWhatItAwaitedAndItsBudgetOnlyWhenItRunsOut) {
+    pump.stepMs = 1000;
+    g_diagnostics.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    qint32 sure = 0, sure2 = 0;
+    int n = 0;
+    waiter.flagWait(sure, sure2, [&] { return ++n == 3; }, [] {}, QStringLiteral("the flag that comes"));
+    EXPECT_THROW(waiter.flagWait(sure, sure2, [] { return false; }, [] {},
+                                 QStringLiteral("pr_ElemanBekle: text \"Okunan Tebligatlar\"")),
+                 SilentAbort);
+    EXPECT_THROW(waiter.whileWait(sure, sure2, [] { return true; }, [] {}, QStringLiteral("ready state 4")),
+                 SilentAbort);
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(g_diagnostics.size(), 2) << g_diagnostics.join('\n').toStdString();
+    EXPECT_TRUE(g_diagnostics[0].contains("pr_ElemanBekle: text \"Okunan Tebligatlar\""));
+    EXPECT_TRUE(g_diagnostics[0].contains("budget 60000 ms"));
+    EXPECT_TRUE(g_diagnostics[1].contains("ready state 4"));
+}
+
+} // namespace
