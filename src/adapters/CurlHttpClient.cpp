@@ -1,10 +1,13 @@
 #include "adapters/CurlHttpClient.h"
 
 #include "app/Environment.h"
+#include "app/Waits.h"
 
 #include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
 #include <curl/curl.h>
-#include <mutex>
+#include <thread>
 
 namespace etb {
 
@@ -15,72 +18,113 @@ void globalInitOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// One transfer's bookkeeping: the body, and when the server last sent anything.
-// (libcurl's own low-speed limit averages over several seconds and ends a stalled transfer
-// late; this one counts from the last byte.)
-struct Transfer {
+// How long the UI thread's turn of the event loop may sleep while a transfer runs, and how
+// long the worker sleeps between looks at the limits and the abort flag when nothing arrives.
+constexpr int kPumpTurnMs = 20;
+constexpr int kPollMs = 50;
+
+// The body and when the server last sent anything. (libcurl's own low-speed limit averages
+// over several seconds and ends a stalled transfer late; this one counts from the last byte.)
+struct Received {
     QByteArray* body = nullptr;
     QElapsedTimer sinceLastByte;
-    int stallMs = 0;
-    bool stalled = false;
 };
 
 size_t collect(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
+    auto* r = static_cast<Received*>(user);
     const size_t n = size * count;
-    t->sinceLastByte.restart();
+    r->sinceLastByte.restart();
     // A server that sends more than announced or no length at all still stops here.
-    if (qint64(t->body->size()) + qint64(n) > CurlHttpClient::MaxBodyBytes)
+    if (qint64(r->body->size()) + qint64(n) > CurlHttpClient::MaxBodyBytes)
         return 0;
-    t->body->append(data, qsizetype(n));
+    r->body->append(data, qsizetype(n));
     return n;
 }
 
 size_t headerSeen(char*, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->sinceLastByte.restart();
+    static_cast<Received*>(user)->sinceLastByte.restart();
     return size * count;
-}
-
-// Called by libcurl about once a second even while nothing arrives.
-int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto* t = static_cast<Transfer*>(user);
-    if (t->stallMs > 0 && t->sinceLastByte.elapsed() > t->stallMs) {
-        t->stalled = true;
-        return 1;
-    }
-    return 0;
 }
 
 } // namespace
 
-CurlHttpClient::CurlHttpClient(const QString& caFile) : caFile_(caFile.toLocal8Bit()) {
+// One request, shared by the calling thread and the worker that performs it.
+struct CurlHttpClient::Job {
+    HttpRequest request;
+    HttpResponse response;
+    std::atomic<bool> abort{false};
+    std::atomic<bool> done{false};
+};
+
+CurlHttpClient::CurlHttpClient(const QString& caFile, EventPump* pump)
+    : caFile_(caFile.toLocal8Bit()), pump_(pump) {
     globalInitOnce();
     curl_ = curl_easy_init();
+    multi_ = curl_multi_init();
     if (curl_)
         curl_easy_setopt(curl_, CURLOPT_COOKIEFILE, "");   // the in-memory cookie engine
 }
 
-CurlHttpClient::CurlHttpClient() : CurlHttpClient(Environment::get().caFile) {}
+CurlHttpClient::CurlHttpClient(EventPump* pump) : CurlHttpClient(Environment::get().caFile, pump) {}
 
 CurlHttpClient::~CurlHttpClient() {
+    // Every request has joined its worker before get() returned: nothing runs here any more.
+    if (multi_)
+        curl_multi_cleanup(multi_);
     if (curl_)
         curl_easy_cleanup(curl_);
 }
 
 HttpResponse CurlHttpClient::get(const HttpRequest& request) {
-    HttpResponse r;
-    if (!curl_) {
+    if (!curl_ || !multi_) {
+        HttpResponse r;
         r.error = QStringLiteral("HTTP istemcisi başlatılamadı.");
         return r;
     }
-    const QByteArray url = request.url.toEncoded();
     const QString scheme = request.url.scheme().toLower();
     if (!request.url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        HttpResponse r;
         r.error = QStringLiteral("Geçersiz adres: %1").arg(request.url.toString());
         return r;
     }
 
-    // Options of one request are set afresh; the handle keeps only its cookies and connections.
+    Job job;
+    job.request = request;
+    std::thread worker([this, &job] {
+        perform(job);
+        job.done = true;
+    });
+    if (pump_) {
+        try {
+            while (!job.done)
+                pump_->pumpOnce(kPumpTurnMs);
+        } catch (...) {
+            // The form closed (or a turn failed): abandon the transfer, then let it go on.
+            job.abort = true;
+            curl_multi_wakeup(multi_);
+            worker.join();
+            throw;
+        }
+    }
+    worker.join();
+    return std::move(job.response);
+}
+
+void CurlHttpClient::perform(Job& job) {
+    // A request made by a handler while another one runs waits here for the handle, unless
+    // it is abandoned first.
+    while (!handleMutex_.try_lock_for(std::chrono::milliseconds(kPollMs))) {
+        if (job.abort)
+            return;
+    }
+    const std::lock_guard<std::timed_mutex> held(handleMutex_, std::adopt_lock);
+
+    const HttpRequest& request = job.request;
+    HttpResponse& r = job.response;
+    const QByteArray url = request.url.toEncoded();
+
+    // Options of one request are set afresh; the handle keeps only its cookies, the multi
+    // handle its connections.
     curl_easy_reset(curl_);
     curl_easy_setopt(curl_, CURLOPT_COOKIEFILE, "");   // keeps the engine and its cookies on
     char errorBuffer[CURL_ERROR_SIZE] = {0};
@@ -104,39 +148,67 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) {
     curl_easy_setopt(curl_, CURLOPT_ACCEPT_ENCODING, "");
     if (request.connectTimeoutMs > 0)
         curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
-    Transfer transfer;
-    transfer.body = &r.body;
-    transfer.stallMs = request.stallMs;
-    transfer.sinceLastByte.start();
-    if (request.stallMs > 0) {
-        curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &progress);
-        curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, &transfer);
-    }
-    if (request.totalMs > 0)
-        curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, long(request.totalMs));
+    Received received;
+    received.body = &r.body;
+    received.sinceLastByte.start();
     if (headers)
         curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &headerSeen);
-    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &received);
 
-    const CURLcode code = curl_easy_perform(curl_);
+    // The transfer, with the stall and overall limits and the abort looked at between turns.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    CURLcode code = CURLE_OK;
+    QString failure;
+    curl_multi_add_handle(multi_, curl_);
+    for (;;) {
+        int running = 0;
+        const CURLMcode mc = curl_multi_perform(multi_, &running);
+        if (mc != CURLM_OK) {
+            failure = QString::fromLatin1(curl_multi_strerror(mc));
+            break;
+        }
+        bool finished = false;
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl_) {
+                code = msg->data.result;
+                finished = true;
+            }
+        }
+        if (finished)
+            break;
+        if (job.abort) {
+            failure = QStringLiteral("İstek yarıda bırakıldı.");
+            break;
+        }
+        if (request.stallMs > 0 && received.sinceLastByte.elapsed() > request.stallMs) {
+            failure = QStringLiteral("Sunucudan %1 ms boyunca veri gelmedi.").arg(request.stallMs);
+            break;
+        }
+        if (request.totalMs > 0 && sinceStart.elapsed() > request.totalMs) {
+            failure = QStringLiteral("İstek %1 ms içinde tamamlanmadı.").arg(request.totalMs);
+            break;
+        }
+        curl_multi_poll(multi_, nullptr, 0, kPollMs, nullptr);
+    }
+    curl_multi_remove_handle(multi_, curl_);
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
 
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &r.status);
-    if (code != CURLE_OK) {
+    if (!failure.isEmpty() || code != CURLE_OK) {
         r.transferOk = false;
         r.body.clear();
         const QString detail = QString::fromLocal8Bit(errorBuffer).trimmed();
-        if (transfer.stalled)
-            r.error = QStringLiteral("Sunucudan %1 ms boyunca veri gelmedi.").arg(request.stallMs);
-        else
-            r.error = detail.isEmpty() ? QString::fromLatin1(curl_easy_strerror(code)) : detail;
-        return r;
+        if (failure.isEmpty())
+            failure = detail.isEmpty() ? QString::fromLatin1(curl_easy_strerror(code)) : detail;
+        r.error = failure;
+        return;
     }
     r.transferOk = true;
     if (!r.success()) {
@@ -147,7 +219,6 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) {
                 r.error += QStringLiteral(" (yönlendirme: %1)").arg(QString::fromUtf8(location));
         }
     }
-    return r;
 }
 
 } // namespace etb

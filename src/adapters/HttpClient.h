@@ -24,7 +24,9 @@ struct HttpResponse {
 };
 
 // A plain GET: redirects not followed, certificates verified (system CAs and the extra CA
-// file), the whole body in memory. One client keeps its cookies for the run.
+// file), the whole body in memory. One client keeps its cookies for the run. The client may
+// turn the event loop while the request runs; the silent abort of a closed form then ends the
+// request and passes through get().
 class HttpClient {
 public:
     virtual ~HttpClient() = default;

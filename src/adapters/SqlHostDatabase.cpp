@@ -39,6 +39,11 @@ int SqlHostDatabase::loginTimeoutSeconds(int unscaledSeconds) {
     return qMax(1, int(qCeil(scaled(unscaledMs) / 1000.0)));
 }
 
+int SqlHostDatabase::busyTimeoutMs() {
+    // Zero would switch SQLite's waiting off altogether.
+    return qMax(1, scaled(Pause::DbBusy));
+}
+
 void SqlHostDatabase::open(const QString& connectionString) {
     close();
     const HostConnection c = parseHostConnection(connectionString);
@@ -82,7 +87,9 @@ void SqlHostDatabase::openSqlite(const QString& path) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db.setDatabaseName(file.absoluteFilePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        // The host writes to its own files while the tool runs: a statement (the attached
+        // general database's included) waits for its lock instead of failing at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
         failure = openSqliteIn(db, file);
     }
     if (!failure.isEmpty())

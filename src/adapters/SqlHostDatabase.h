@@ -29,6 +29,8 @@ public:
     QSqlDatabase database() const;
     // The login time-out used for SQL Server, in seconds (scaled, at least 1).
     static int loginTimeoutSeconds(int unscaledSeconds);
+    // How long an SQLite statement waits for another program's lock, in ms (scaled, at least 1).
+    static int busyTimeoutMs();
 
 private:
     void openSqlite(const QString& path);

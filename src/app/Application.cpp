@@ -17,7 +17,7 @@ struct Application::Parts {
     SystemTicks ticks;
     QtEventPump pump;
     Waiter waiter{ticks, pump};
-    CurlHttpClient http;
+    CurlHttpClient http{&pump};   // turns the event loop while a request runs
     SqlHostDatabase db;
     // Views before the form's widgets go away: declared after the form, destroyed first.
     std::unique_ptr<TFrmETebligat> form;

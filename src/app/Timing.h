@@ -24,7 +24,9 @@ inline constexpr int DownloadEventLimit = 10000;   // a document button's downlo
 inline constexpr int HttpConnect = 15000;          // our own HTTP requests: connect
 inline constexpr int HttpStall = 30000;            // our own HTTP requests: no byte for this long
 inline constexpr int CaptchaTotal = 30000;         // the captcha picture request in all
+inline constexpr int DocumentTotal = 120000;       // a document download in all
 inline constexpr int DbLogin = 15000;              // SQL Server login time-out
+inline constexpr int DbBusy = 15000;               // SQLite host files: wait for another program's lock
 } // namespace Pause
 
 // A pause or limit of the table above, multiplied by the time scale (at least 0).

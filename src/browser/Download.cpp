@@ -22,6 +22,7 @@ QByteArray fetch(HttpClient& http, const QString& url) {
     request.url = QUrl(url);
     request.connectTimeoutMs = scaled(Pause::HttpConnect);
     request.stallMs = scaled(Pause::HttpStall);
+    request.totalMs = scaled(Pause::DocumentTotal);   // a server trickling bytes ends here too
     HttpResponse response = http.get(request);
     if (!response.success())
         throw DownloadFailure{response.error.isEmpty() ? QStringLiteral("HTTP %1").arg(response.status)
@@ -31,6 +32,8 @@ QByteArray fetch(HttpClient& http, const QString& url) {
 
 // The body goes to a temporary file beside the target and is renamed into place once it is
 // complete, so a failed or interrupted write never leaves a truncated file under the name.
+// (A form closed during the transfer ends the request with the silent abort before anything
+// is written.)
 void writeFile(const QString& path, const QByteArray& body) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

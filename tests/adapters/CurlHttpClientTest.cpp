@@ -1,10 +1,12 @@
 // Our own HTTP requests (captcha picture, documents) against a loopback server.
 #include "LoopbackHttpServer.h"
 #include "adapters/CurlHttpClient.h"
+#include "adapters/QtEventPump.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace etb;
@@ -62,6 +64,71 @@ TEST(CurlHttpClient, StalledServerEndsWithinTheLimit) {
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_GE(ms, 900);
     EXPECT_LT(ms, 6000);
+}
+
+TEST(CurlHttpClient, TricklingServerEndsAtTheOverallLimit) {
+    LoopbackHttpServer server;
+    CurlHttpClient client(QString{});
+    HttpRequest r = request(server.url("/trickle"), 1000);   // a byte every 100 ms: never stalled
+    r.totalMs = 1500;
+    QElapsedTimer t;
+    t.start();
+    const HttpResponse response = client.get(r);
+    const qint64 ms = t.elapsed();
+    EXPECT_FALSE(response.transferOk);
+    EXPECT_TRUE(response.body.isEmpty());
+    EXPECT_TRUE(response.error.contains("1500")) << response.error.toStdString();
+    EXPECT_GE(ms, 1400);
+    EXPECT_LT(ms, 4000);
+}
+
+// The tool's own pump turns Qt's event loop during a request; a form closed meanwhile makes
+// the next turn throw the silent abort.
+class Pumped : public ::testing::Test {
+protected:
+    void TearDown() override { QtEventPump::setTerminating(false); }
+    LoopbackHttpServer server;
+    QtEventPump pump;
+    CurlHttpClient client{QString{}, &pump};
+};
+
+TEST_F(Pumped, EventsAreHandledWhileASlowAnswerArrives) {
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    QElapsedTimer t;
+    t.start();
+    const HttpResponse r = client.get(request(server.url("/slow")));
+    EXPECT_TRUE(r.success()) << r.error.toStdString();
+    EXPECT_EQ(r.body, kPdfBody);
+    EXPECT_GE(t.elapsed(), 800);   // the answer did take its time
+    EXPECT_GE(ticks, 15);
+}
+
+TEST_F(Pumped, RequestFromAHandlerDuringATransferRunsAfterIt) {
+    HttpResponse nested;
+    QTimer::singleShot(200, [&] { nested = client.get(request(server.url("/echo"))); });
+    const HttpResponse outer = client.get(request(server.url("/slow")));
+    EXPECT_TRUE(outer.success()) << outer.error.toStdString();
+    EXPECT_EQ(outer.body, kPdfBody);
+    EXPECT_TRUE(nested.success()) << nested.error.toStdString();
+    EXPECT_TRUE(nested.body.startsWith("GET /echo ")) << nested.body.toStdString();
+}
+
+TEST_F(Pumped, ClosedFormEndsTheTransferAtOnceAndTheClientStaysUsable) {
+    for (const char* path : {"/trickle", "/stall"}) {
+        QtEventPump::setTerminating(false);
+        QTimer::singleShot(300, [] { QtEventPump::setTerminating(true); });
+        QElapsedTimer t;
+        t.start();
+        EXPECT_THROW(client.get(request(server.url(path))), SilentAbort) << path;
+        EXPECT_LT(t.elapsed(), 1500) << path;
+    }
+    QtEventPump::setTerminating(false);
+    const HttpResponse r = client.get(request(server.url("/ok")));
+    EXPECT_TRUE(r.success()) << r.error.toStdString();
+    EXPECT_EQ(r.body, kPdfBody);
 }
 
 TEST(CurlHttpClient, UnreachableOrForeignAddressesFail) {

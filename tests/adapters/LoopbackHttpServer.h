@@ -5,6 +5,8 @@
 //   /status/N    status N with a short body
 //   /redirect    302 to /ok
 //   /stall       headers and a first part of the body, then silence
+//   /slow        the PDF-like body of /ok in ten parts, 100 ms apart (about a second in all)
+//   /trickle     announces 100000 bytes, then sends one byte every 100 ms for 15 s, then silence
 //   /setcookie   200, sets the cookie sid=abc123
 //   /echo        200, the request's header lines as the body
 // With a certificate and key (PEM files) it speaks TLS.
@@ -88,6 +90,24 @@ private:
         } else if (path == "/stall") {
             s.write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n%PDF-1.4\npart");
             s.flush();
+            while (alive(s))
+                s.waitForReadyRead(50), s.readAll();
+            return;
+        } else if (path == "/slow") {
+            const QByteArray all = response(200, kPdfBody);
+            const qsizetype part = all.size() / 10 + 1;
+            for (qsizetype at = 0; at < all.size() && alive(s); at += part) {
+                s.write(all.mid(at, part));
+                s.flush();
+                s.waitForReadyRead(100);
+            }
+        } else if (path == "/trickle") {
+            s.write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n");
+            for (int i = 0; i < 150 && alive(s); ++i) {
+                s.write("x");
+                s.flush();
+                s.waitForReadyRead(100), s.readAll();
+            }
             while (alive(s))
                 s.waitForReadyRead(50), s.readAll();
             return;

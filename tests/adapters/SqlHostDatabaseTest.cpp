@@ -135,6 +135,82 @@ TEST_F(HostDb, ClosedDatabaseRefusesStatements) {
     EXPECT_THROW(db.exec(Statement::UpdateFirmaId, {}), DatabaseError);
 }
 
+// The host (here an sqlite3 process) holding an exclusive lock on one of its files for a while.
+class HostLock {
+public:
+    HostLock(const QString& file, int holdMs) {
+        p.start("sqlite3", {file});
+        const double seconds = holdMs / 1000.0;
+        p.write(QString("BEGIN EXCLUSIVE;\n.print locked\n.shell sleep %1\nCOMMIT;\n").arg(seconds).toUtf8());
+        p.closeWriteChannel();
+        while (!p.readAllStandardOutput().contains("locked") && p.waitForReadyRead(10000)) {
+        }
+    }
+    ~HostLock() {
+        if (!p.waitForFinished(100))
+            p.kill(), p.waitForFinished(5000);
+    }
+    QProcess p;
+};
+
+TEST_F(HostDb, AnotherProgramsLockIsWaitedForUpToTheLimit) {
+    const Environment saved = Environment::get();
+    const struct {
+        const char* label;
+        const char* lockedFile;
+        bool atHandBack;   // the lock is taken after the open, while a log line is written
+        double scale;
+        int holdMs;
+        bool succeeds;
+    } cases[] = {
+        // 15 s scaled to 7.5 s; the lock outlasts SQLite's usual five seconds.
+        {"company file at start-up", "company.db", false, 0.5, 6200, true},
+        {"general file at start-up", "talpogenel.db", false, 0.5, 6200, true},
+        {"company file at hand-back", "company.db", true, 0.5, 6200, true},
+        // 15 s scaled to 1.5 s: the lock is held past the limit.
+        {"past the limit at start-up", "company.db", false, 0.1, 4000, false},
+        {"past the limit at hand-back", "company.db", true, 0.1, 4000, false},
+    };
+    for (const auto& c : cases) {
+        Environment env = saved;
+        env.timeScale = c.scale;
+        Environment::set(env);
+        SqlHostDatabase db;
+        if (c.atHandBack)
+            db.open(connectionString);
+        const HostLock lock(path(c.lockedFile), c.holdMs);
+        QElapsedTimer t;
+        t.start();
+        QString failure;
+        try {
+            if (c.atHandBack)
+                db.exec(Statement::InsertLog,
+                        {{"TARIH", QDateTime::currentDateTime()}, {"ACIKLAMA", c.label}});
+            else
+                db.open(connectionString);
+        } catch (const DatabaseError& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        const qint64 ms = t.elapsed();
+        if (c.succeeds) {
+            EXPECT_TRUE(failure.isEmpty()) << c.label << ": " << failure.toStdString();
+            EXPECT_GE(ms, c.holdMs - 1000) << c.label;   // it did wait for the lock
+            EXPECT_TRUE(db.isOpen()) << c.label;
+        } else {
+            EXPECT_TRUE(failure.contains("locked")) << c.label << ": " << failure.toStdString();
+            EXPECT_GE(ms, 1300) << c.label;
+            EXPECT_LT(ms, c.holdMs - 1000) << c.label;   // gave up before the lock went
+            EXPECT_EQ(db.isOpen(), c.atHandBack) << c.label;
+        }
+    }
+    Environment::set(saved);
+    // Every line written while the company file was free of the lock, or after it went, is there.
+    SqlHostDatabase db;
+    db.open(connectionString);
+    EXPECT_EQ(scalar(db, "SELECT group_concat(ACIKLAMA) FROM E_TEBLIGAT_LOG").toString().toStdString(),
+              "company file at hand-back");
+}
+
 // ---- SQL Server through ODBC/FreeTDS ----
 
 quint16 closedPort() {

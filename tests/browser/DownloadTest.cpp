@@ -2,6 +2,7 @@
 // event in each operating mode.
 #include "adapters/CurlHttpClient.h"
 #include "adapters/LoopbackHttpServer.h"
+#include "adapters/QtEventPump.h"
 #include "app/Environment.h"
 #include "app/Session.h"
 #include "browser/DocumentNames.h"
@@ -11,8 +12,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace etb;
@@ -322,12 +325,23 @@ protected:
         session.gAnaDizin = dir.path() + QLatin1Char('/');
         session.MemLog.open();
     }
-    void TearDown() override { Environment::set(saved); }
+    void TearDown() override {
+        Environment::set(saved);
+        QtEventPump::setTerminating(false);
+    }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    QStringList log() const {
+        QStringList out;
+        for (const LogLine& l : session.MemLog.lines())
+            out << l.LOG_ACIKLAMA;
+        return out;
+    }
 
     Environment saved;
     QTemporaryDir dir;
     test::LoopbackHttpServer server;
-    CurlHttpClient http{QString()};
+    QtEventPump qtPump;   // the tool's own: the window lives on during a transfer
+    CurlHttpClient http{QString(), &qtPump};
     test::FakeFormUi ui;
     test::FakeDialogs dialogs;
     test::FakeActingView chrom;
@@ -360,6 +374,35 @@ TEST_F(DocumentsOverHttp, OnlyACompleteDocumentReachesTheFolder) {
         }
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Belge_ok.pdf"});
+}
+
+TEST_F(DocumentsOverHttp, TricklingServerIsCutAtTheOverallLimit) {
+    Environment env = Environment::get();
+    env.timeScale = 0.02;   // 120 s in all -> 2.4 s; a byte every 100 ms never stalls 0.6 s
+    Environment::set(env);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(session.fn_BelgeIndir(server.url("/trickle"), "Belge_yavas"), kDosyaIndirilemedi);
+    const qint64 ms = t.elapsed();
+    EXPECT_GE(ms, 2300);
+    EXPECT_LT(ms, 5000);
+    EXPECT_TRUE(files().isEmpty()) << files().join(", ").toStdString();
+    ASSERT_FALSE(log().isEmpty());
+    EXPECT_EQ(log().last().toStdString(), "\"Belge_yavas\" isimli tebligat dosyasını indirirken hata oluştu. "
+                                          "İstek 2400 ms içinde tamamlanmadı.");
+}
+
+TEST_F(DocumentsOverHttp, FormClosedDuringATransferEndsItAndLeavesNoFile) {
+    for (const char* path : {"/slow", "/trickle"}) {
+        QtEventPump::setTerminating(false);
+        QTimer::singleShot(300, [] { QtEventPump::setTerminating(true); });
+        QElapsedTimer t;
+        t.start();
+        EXPECT_THROW(session.fn_BelgeIndir(server.url(path), "Belge_kapat"), SilentAbort) << path;
+        EXPECT_LT(t.elapsed(), 1500) << path;
+    }
+    EXPECT_TRUE(files().isEmpty()) << files().join(", ").toStdString();
+    EXPECT_TRUE(log().isEmpty()) << log().join("\n").toStdString();   // the abort goes on unlogged
 }
 
 } // namespace
