@@ -30,6 +30,7 @@ struct LoginCase {
     const char* name;
     bool tc;        // T.C. identity login (else user code)
     bool captcha;   // the login page carries a captcha
+    bool foreignFrame = false;   // a frame of another origin stands before the captcha frames
 };
 
 class PlainLogin : public testing::TestWithParam<LoginCase> {};
@@ -37,7 +38,10 @@ class PlainLogin : public testing::TestWithParam<LoginCase> {};
 TEST_P(PlainLogin, ReachesTheApplicationAndLogsOutAtClose) {
     const LoginCase& c = GetParam();
     ToolRun run(kScale);
-    ASSERT_TRUE(run.startSite(scenario(c.captcha))) << run.site.errorString().toStdString();
+    QJsonObject sc = scenario(c.captcha);
+    if (c.foreignFrame)
+        sc.insert(QStringLiteral("loginForeignFrame"), true);
+    ASSERT_TRUE(run.startSite(sc)) << run.site.errorString().toStdString();
     ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("Giriş"),
                                          c.tc ? QStringLiteral("TCKimlikNoGirisi") : QStringLiteral("KullaniciGirisi"))));
     etb::Session& s = run.session();
@@ -115,7 +119,8 @@ TEST_P(PlainLogin, ReachesTheApplicationAndLogsOutAtClose) {
 INSTANTIATE_TEST_SUITE_P(LoginKinds, PlainLogin,
                          testing::Values(LoginCase{"UserCode", false, true}, LoginCase{"TCIdentity", true, true},
                                          LoginCase{"UserCodeWithoutCaptcha", false, false},
-                                         LoginCase{"TCIdentityWithoutCaptcha", true, false}),
+                                         LoginCase{"TCIdentityWithoutCaptcha", true, false},
+                                         LoginCase{"UserCodeBehindAForeignFrame", false, true, true}),
                          [](const testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
 
 // The login answer keeps the login page and only puts the token into its address's fragment
