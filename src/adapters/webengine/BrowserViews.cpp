@@ -11,6 +11,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <memory>
+
 namespace etb {
 
 namespace {
@@ -121,7 +123,22 @@ void BrowserViews::attach(Session& session) {
     // ---- WebBrowser ----
     connect(webPage_, &QWebEnginePage::loadFinished, s,
             [s](bool) { s->guard([s] { s->WebBrowserDownloadComplete(); }); });
-    webPage_->onScriptError = [s] { s->post([s] { s->WebBrowserShowScriptError(); }); };
+    // One script-error pause at a time: errors that come while one waits or runs add nothing.
+    // (A pause started inside another would hold the running operation for as long as the
+    // page keeps failing.)
+    auto pausing = std::make_shared<bool>(false);
+    webPage_->onScriptError = [s, pausing] {
+        if (*pausing)
+            return;
+        *pausing = true;
+        s->post([s, pausing] {
+            struct Done {
+                std::shared_ptr<bool> pausing;
+                ~Done() { *pausing = false; }
+            } done{pausing};
+            s->WebBrowserShowScriptError();
+        });
+    };
 
     // ---- chrInteraktifVergiDairesi ----
     connect(portalPage_, &QWebEnginePage::loadFinished, s,
