@@ -34,9 +34,13 @@ QWebEngineView* placeView(QWidget* host, QWebEnginePage* page) {
     return view;
 }
 
+// No document viewer: a document the site answers inline (application/pdf without
+// "attachment") would be shown in the view, and never reach the download event, instead of
+// arriving as a download like every other document.
 void actingSettings(QWebEnginePage* page) {
     page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
 }
 
 // Runs a handler that is called inside Chromium's own task: it must answer at once, so an
