@@ -85,7 +85,9 @@ BrowserViews::BrowserViews(QWidget* webPage, QWidget* chromPage, QWidget* portal
         request->deleteLater();
     });
 
-    chromPage_->load(QUrl(QStringLiteral("about:blank")));
+    // Chrom starts on the empty page without loading about:blank: a load of about:blank still
+    // under way when the login page is loaded makes Qt WebEngine report that load's end and
+    // drop every event of the login page's load, its load error included.
 }
 
 BrowserViews::~BrowserViews() {
