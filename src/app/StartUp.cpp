@@ -8,6 +8,17 @@ namespace {
 const QString kTokenMessage = QStringLiteral("Bu program yalnızca ana uygulama tarafından başlatılabilir.");
 const QString kDbFailed =
     QStringLiteral("Program veri tabanına bağlanamadı. Program sonlandırılacak. Lütfen Tekrar deneyiniz.");
+// How the acting view's load error begins its log line; the browser's error text follows.
+const QString kLoadFailed = QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. ");
+
+// The load error line written since the given line of the log ("" when none was).
+QString loadErrorSince(const ActivityLog& log, qsizetype from) {
+    const QVector<LogLine>& lines = log.lines();
+    for (qsizetype i = from; i < lines.size(); ++i)
+        if (lines.at(i).LOG_ACIKLAMA.startsWith(kLoadFailed))
+            return lines.at(i).LOG_ACIKLAMA;
+    return {};
+}
 } // namespace
 
 void Session::FormShow() {
@@ -110,10 +121,22 @@ void Session::FormShow() {
     try {
         if (ui.isShowing()) {
             pr_SureBekle(Pause::BeforeShowCaptcha);
-            if (gInteraktifVergiDairesi)
+            if (gInteraktifVergiDairesi) {
                 portalStartSecondHalf();
-            else
+            } else {
+                const qsizetype logged = MemLog.lines().size();
                 fn_ShowCaptchaKodu();
+                // The login page could not be loaded: its error line promises the end of the
+                // program. Nothing can be done without the page, so the person is shown that
+                // line, with the browser's own error, and the program ends.
+                const QString failure = loadErrorSince(MemLog, logged);
+                if (!failure.isEmpty()) {
+                    BilgiMesaji(s.dialogs, failure);
+                    ui.closeSplash();
+                    ui.requestClose();
+                    return;
+                }
+            }
         }
     } catch (...) {
         ui.closeSplash();

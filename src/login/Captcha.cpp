@@ -143,7 +143,10 @@ QString Session::fn_GetCaptchaIDValue() {
     try {
         frames = s.web.frameElementHtml(QStringLiteral("cid"));
     } catch (const DomError& e) {
+        // Frames that could not be read say nothing about the page having no captcha: the
+        // captcha stays (a code is asked for) and its id is missing, which the caller reports.
         pr_LogYaz(QStringLiteral("Doğrulama kodu okunamadı: ") + QString::fromUtf8(e.what()));
+        gCaptchaKoduVar = true;
         return {};
     }
     for (const QString& markup : frames) {

@@ -1,9 +1,12 @@
 // The browser driver on real headless Chromium: the token bridge, load errors, script boxes
-// of the acting view, and the element walk fn_ElemanBulTikla.
+// of the acting view, script errors of the reading view, and the element walk fn_ElemanBulTikla.
 #include "BrowserTestKit.h"
+#include "app/Environment.h"
 #include "app/Timing.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace etb::test {
@@ -121,6 +124,70 @@ TEST_F(DriverTest, ScriptBoxesOfTheActingViewReachTheSessionAndShowNothing) {
     // A confirm gets the "cancel" answer at once.
     EXPECT_EQ(h->evalChrom(QStringLiteral("confirm('Parola?')")).toBool(), false);
     EXPECT_EQ(h->session.gLoginHata, QStringLiteral("Parola?"));
+}
+
+struct ScriptErrorCase {
+    const char* name;
+    const char* statement;   // run in the reading view's page every 20 ms
+    bool pauses;             // each pause of the handler is the site's pause for a script error
+};
+
+// A burst of errors in the reading view's page while an operation waits, turn by turn: its
+// uncaught errors pause the run one pause at a time (never one pause inside another, which
+// would hold the operation for as long as the errors come); the site's own error lines on the
+// console are no script errors and pause nothing.
+TEST_F(DriverTest, ScriptErrorsOfTheReadingViewPauseOneAtATime) {
+    // A pause of 100 ms, five times the gap between errors; the suite's pace again afterwards.
+    struct Pace {
+        Environment before = Environment::get();
+        Pace() {
+            Environment slower = before;
+            slower.timeScale = 0.1;
+            Environment::set(slower);
+        }
+        ~Pace() { Environment::set(before); }
+    } pace;
+    const int pause = scaled(Pause::ScriptError);
+    h->server.setPage(QStringLiteral("/errors.html"),
+                      "<html><body><p>hata</p><script>"
+                      "function hesapla() { return tanimsizNesne.deger; }"
+                      "function bildir() { console.error('Sunucu yanıtı alınamadı: 500'); }"
+                      "</script></body></html>");
+    const ScriptErrorCase cases[] = {
+        {"uncaught errors of the page", "hesapla()", true},
+        {"the site's own console.error lines", "bildir()", false},
+    };
+    for (const ScriptErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(h->loadWeb(h->server.url(QStringLiteral("/errors.html"))));
+        int sent = 0;
+        QTimer burst;
+        burst.setInterval(20);
+        QObject::connect(&burst, &QTimer::timeout, [&] {
+            if (++sent > 50)
+                burst.stop();
+            else
+                h->views.webView()->page()->runJavaScript(QString::fromUtf8(c.statement));
+        });
+        burst.start();
+        qint64 longest = 0;
+        QElapsedTimer all;
+        all.start();
+        while (burst.isActive() && all.elapsed() < 10000) {
+            QElapsedTimer turn;
+            turn.start();
+            h->session.guard([&] { h->session.pr_SureBekle(0); });
+            longest = std::max(longest, turn.elapsed());
+        }
+        burst.stop();
+        waitUntil([] { return false; }, 3 * pause);   // the last pause ends
+        if (c.pauses) {
+            EXPECT_GE(longest, pause);
+            EXPECT_LT(longest, 3 * pause);
+        } else {
+            EXPECT_LT(longest, pause);
+        }
+    }
 }
 
 struct WalkCase {

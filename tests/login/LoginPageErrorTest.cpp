@@ -1,6 +1,7 @@
 // The application page fails to load after a login the site accepted: its address already
 // carries the token, but the run must not go on as logged in. The error is in the log, the
-// operation ends without a message and the login page stays.
+// operation ends without a message and the login page stays. The login page itself failing
+// at start-up is another matter: that is told, and the program ends.
 #include "LoginKit.h"
 
 #include "app/MainForm.h"
@@ -49,5 +50,22 @@ INSTANTIATE_TEST_SUITE_P(Modes, ApplicationPageError,
                          testing::Values(PageErrorCase{"PlainLogin", "Giriş", Ctl::BtnGirisYap},
                                          PageErrorCase{"ETebligat", "TebligatKontrol", Ctl::BtnETebligatKontrol}),
                          [](const testing::TestParamInfo<PageErrorCase>& info) { return std::string(info.param.name); });
+
+// The site cannot be reached when the tool starts (nothing listens on its port any more): the
+// person is told with the browser's own error, as the log line says, and the window closes.
+TEST(LoginPageAtStart, UnreachableSiteIsShownWithTheBrowsersErrorAndTheWindowCloses) {
+    const QString prefix = QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. ");
+    ToolRun run(kScale);
+    ASSERT_TRUE(run.startSite(scenario(true))) << run.site.errorString().toStdString();
+    run.site.stop();
+    ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("Giriş"))));
+
+    EXPECT_TRUE(run.waitClosed(20000));
+    const QStringList texts = run.dialogs.texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts[0].startsWith(prefix)) << texts[0].toStdString();
+    EXPECT_GT(texts[0].size(), prefix.size());   // the browser's error follows
+    EXPECT_TRUE(run.logLines().contains(texts[0])) << run.logLines().join('|').toStdString();
+}
 
 } // namespace

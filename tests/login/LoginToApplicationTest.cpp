@@ -30,6 +30,7 @@ struct LoginCase {
     const char* name;
     bool tc;        // T.C. identity login (else user code)
     bool captcha;   // the login page carries a captcha
+    bool foreignFrame = false;   // a frame of another origin stands before the captcha frames
 };
 
 class PlainLogin : public testing::TestWithParam<LoginCase> {};
@@ -37,7 +38,10 @@ class PlainLogin : public testing::TestWithParam<LoginCase> {};
 TEST_P(PlainLogin, ReachesTheApplicationAndLogsOutAtClose) {
     const LoginCase& c = GetParam();
     ToolRun run(kScale);
-    ASSERT_TRUE(run.startSite(scenario(c.captcha))) << run.site.errorString().toStdString();
+    QJsonObject sc = scenario(c.captcha);
+    if (c.foreignFrame)
+        sc.insert(QStringLiteral("loginForeignFrame"), true);
+    ASSERT_TRUE(run.startSite(sc)) << run.site.errorString().toStdString();
     ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("Giriş"),
                                          c.tc ? QStringLiteral("TCKimlikNoGirisi") : QStringLiteral("KullaniciGirisi"))));
     etb::Session& s = run.session();
@@ -115,7 +119,40 @@ TEST_P(PlainLogin, ReachesTheApplicationAndLogsOutAtClose) {
 INSTANTIATE_TEST_SUITE_P(LoginKinds, PlainLogin,
                          testing::Values(LoginCase{"UserCode", false, true}, LoginCase{"TCIdentity", true, true},
                                          LoginCase{"UserCodeWithoutCaptcha", false, false},
-                                         LoginCase{"TCIdentityWithoutCaptcha", true, false}),
+                                         LoginCase{"TCIdentityWithoutCaptcha", true, false},
+                                         LoginCase{"UserCodeBehindAForeignFrame", false, true, true}),
                          [](const testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+
+// The login answer keeps the login page and only puts the token into its address's fragment
+// (a move within the document, without a load): the reading view sent to that address must
+// count as arrived, and the run goes on logged in, with the application in both views.
+TEST(LoginWithinThePage, ReachesTheApplicationWhenOnlyTheFragmentChanges) {
+    ToolRun run(kScale);
+    QJsonObject sc = scenario(true);
+    sc.insert(QStringLiteral("loginTokenInFragment"), true);
+    ASSERT_TRUE(run.startSite(sc)) << run.site.errorString().toStdString();
+    ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("Giriş"))));
+    etb::Session& s = run.session();
+    run.typeCode(run.captchaCode());
+
+    run.press(Ctl::BtnGirisYap);
+
+    EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(s.gGirisBasarili);
+    const QList<QJsonObject> logins = run.site.eventsOfKind(QStringLiteral("login"));
+    ASSERT_EQ(logins.size(), 1);
+    const QString token = logins.first().value(QStringLiteral("token")).toString();
+    EXPECT_EQ(s.s.web.url().fragment(), QStringLiteral("token=") + token);
+    EXPECT_EQ(run.form().activePage(), Page::TSWeb);
+    EXPECT_FALSE(run.closed());
+    // Both views open the application of that session in the page's frame.
+    const auto applicationLoads = [&] {
+        int n = 0;
+        for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("page")))
+            n += e.value(QStringLiteral("token")).toString() == token && e.value(QStringLiteral("valid")).toBool();
+        return n;
+    };
+    EXPECT_TRUE(run.waitUntil([&] { return applicationLoads() == 2; }, 10000)) << applicationLoads();
+}
 
 } // namespace

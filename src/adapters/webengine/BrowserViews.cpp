@@ -11,6 +11,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <memory>
+
 namespace etb {
 
 namespace {
@@ -32,9 +34,13 @@ QWebEngineView* placeView(QWidget* host, QWebEnginePage* page) {
     return view;
 }
 
+// No document viewer: a document the site answers inline (application/pdf without
+// "attachment") would be shown in the view, and never reach the download event, instead of
+// arriving as a download like every other document.
 void actingSettings(QWebEnginePage* page) {
     page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
 }
 
 // Runs a handler that is called inside Chromium's own task: it must answer at once, so an
@@ -79,7 +85,9 @@ BrowserViews::BrowserViews(QWidget* webPage, QWidget* chromPage, QWidget* portal
         request->deleteLater();
     });
 
-    chromPage_->load(QUrl(QStringLiteral("about:blank")));
+    // Chrom starts on the empty page without loading about:blank: a load of about:blank still
+    // under way when the login page is loaded makes Qt WebEngine report that load's end and
+    // drop every event of the login page's load, its load error included.
 }
 
 BrowserViews::~BrowserViews() {
@@ -121,7 +129,22 @@ void BrowserViews::attach(Session& session) {
     // ---- WebBrowser ----
     connect(webPage_, &QWebEnginePage::loadFinished, s,
             [s](bool) { s->guard([s] { s->WebBrowserDownloadComplete(); }); });
-    webPage_->onScriptError = [s] { s->post([s] { s->WebBrowserShowScriptError(); }); };
+    // One script-error pause at a time: errors that come while one waits or runs add nothing.
+    // (A pause started inside another would hold the running operation for as long as the
+    // page keeps failing.)
+    auto pausing = std::make_shared<bool>(false);
+    webPage_->onScriptError = [s, pausing] {
+        if (*pausing)
+            return;
+        *pausing = true;
+        s->post([s, pausing] {
+            struct Done {
+                std::shared_ptr<bool> pausing;
+                ~Done() { *pausing = false; }
+            } done{pausing};
+            s->WebBrowserShowScriptError();
+        });
+    };
 
     // ---- chrInteraktifVergiDairesi ----
     connect(portalPage_, &QWebEnginePage::loadFinished, s,

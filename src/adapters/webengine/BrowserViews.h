@@ -18,7 +18,7 @@ class Session;
 
 // The three browsers of the main form, each with its own off-the-record profile (cookies
 // and downloads are per profile): the reading view `WebBrowser`, the acting view `Chrom`
-// (starts on about:blank) and the interactive tax office view `chrInteraktifVergiDairesi`
+// (starts on the empty page) and the interactive tax office view `chrInteraktifVergiDairesi`
 // (Chrom's settings). Each view fills the page widget it is given.
 class BrowserViews : public QObject {
     Q_OBJECT

@@ -123,11 +123,18 @@ if (!window.__etbLib) window.__etbLib = (function () {
     return -1;
   }
 
+  // A frame of another origin cannot be read (touching its document throws): it counts as a
+  // frame without the element, and the frames after it are still read.
   function frames(id) {
     var out = [];
     for (var i = 0; i < window.frames.length; i++) {
-      var d = window.frames[i].document;
-      var e = d ? d.getElementById(id) : null;
+      var e = null;
+      try {
+        var d = window.frames[i].document;
+        e = d ? d.getElementById(id) : null;
+      } catch (x) {
+        e = null;
+      }
       out.push(e ? str(e.outerHTML) : '');
     }
     return out;

@@ -20,8 +20,8 @@ protected:
                           QString* result) override;
 };
 
-// The reading view's page: its script boxes are swallowed, and a script error of the page
-// is reported to onScriptError (inside Chromium's task: post anything slow).
+// The reading view's page: its script boxes are swallowed, and an uncaught script error of
+// the page is reported to onScriptError (inside Chromium's task: post anything slow).
 class ReadingPage : public QWebEnginePage {
     Q_OBJECT
 public:

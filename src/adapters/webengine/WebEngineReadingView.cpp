@@ -38,12 +38,21 @@ WebEngineReadingView::WebEngineReadingView(QWebEnginePage* page, QObject* parent
         if (load_ == Load::Loading)
             load_ = Load::Idle;
     });
+    // A move within the document (only the fragment differs) loads nothing: no load starts or
+    // finishes, only the address changes. A load that does start is reported before its
+    // address, so the asked-for address arriving while nothing started is that move, done;
+    // the document itself tells from then on whether it is complete.
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (load_ == Load::Requested && url.toString(QUrl::FullyEncoded) == requested_.toString(QUrl::FullyEncoded))
+            load_ = Load::Idle;
+    });
 }
 
 void WebEngineReadingView::navigate(const QUrl& url) {
     if (!page_)
         throw DomError("the reading view is gone");
     load_ = Load::Requested;
+    requested_ = url;
     page_->load(url);
 }
 

@@ -42,6 +42,7 @@ private:
 
     QPointer<QWebEnginePage> page_;
     Load load_ = Load::Idle;
+    QUrl requested_;   // the address of the latest navigate()
     int nextHandle_ = 1;
 };
 

@@ -134,4 +134,31 @@ TEST(LateDownload, IsNotFiledUnderTheNextNotification) {
     EXPECT_EQ(out.dialogs, QStringList{kDownloadFailed});
 }
 
+// A document the site answers inline (application/pdf without "attachment") must not be shown
+// in the acting view: it arrives as a download like the others and is saved, and the run goes
+// on with the next notification.
+TEST(InlineDocument, IsSavedLikeTheOthers) {
+    QVector<Note> notes = threeNotes();
+    notes[1].extra.insert(QStringLiteral("documentInline"), true);
+
+    ToolRun run(scale());
+    ASSERT_TRUE(run.startSite(scenario(notes))) << str(run.site.errorString());
+    const Outcome out = runCheck(run);
+    ASSERT_TRUE(out.closed);
+
+    EXPECT_TRUE(out.dialogs.isEmpty()) << str(out.dialogs.join(QLatin1Char('|')));
+    bool servedInline = false;
+    for (const QJsonObject& e : out.eventsOf(QStringLiteral("document")))
+        servedInline = servedInline || (e.value(QStringLiteral("sira")).toInt() == 1 && e.value(QStringLiteral("inline")).toBool());
+    EXPECT_TRUE(servedInline);
+    ASSERT_EQ(out.notifications.size(), 3);
+    const QJsonArray scenarioNotes = run.scenario.value(QStringLiteral("notifications")).toArray();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QString path = run.dataDir() + fileNameOf(scenarioNotes.at(i).toObject());
+        EXPECT_EQ(str(out.notifications.at(i).value(QStringLiteral("BELGE_YOLU")).toString()), str(path));
+        EXPECT_TRUE(holdsDocument(run, path, i));
+    }
+}
+
 } // namespace

@@ -121,7 +121,9 @@ void ApplicationSite::loginPage(const ExchangePtr& exchange) {
     const Scenario& s = state_->scenario();
     sendPage(QStringLiteral("giris.html"), exchange, [&](PageTemplate& page) {
         page.when(QStringLiteral("captcha"), s.captchaEnabled)
-            .set(QStringLiteral("ALERT"), s.pageAlerts.value(QStringLiteral("giris")));
+            .set(QStringLiteral("ALERT"), s.pageAlerts.value(QStringLiteral("giris")))
+            .when(QStringLiteral("foreignFrame"), s.loginForeignFrame)
+            .set(QStringLiteral("PORTAL"), state_->portalRoot());
     });
 }
 
@@ -226,7 +228,10 @@ void ApplicationSite::answerLogin(const QJsonObject& body, const ExchangePtr& ex
         return;
     }
     AppSession* session = state_->openSession(loginKind);
-    const QString address = kAppPath + QStringLiteral("?token=") + session->token;
+    // Either the application's own address, or the login page's address with the token as
+    // its fragment (the page then stays and shows the application in a frame).
+    const QString address = s.loginTokenInFragment ? kLoginPath + QStringLiteral("#token=") + session->token
+                                                   : kAppPath + QStringLiteral("?token=") + session->token;
     state_->record(QStringLiteral("login"), {{QStringLiteral("loginKind"), loginKind},
                                              {QStringLiteral("token"), session->token},
                                              {QStringLiteral("values"), values}});
@@ -389,6 +394,7 @@ void ApplicationSite::document(const Request& request, const ExchangePtr& exchan
                    {{QStringLiteral("sira"), i}, {QStringLiteral("belgeNo"), n.belgeNo},
                     {QStringLiteral("request"), requestNumber}, {QStringLiteral("status"), status},
                     {QStringLiteral("redirected"), redirected}, {QStringLiteral("stalled"), stall},
+                    {QStringLiteral("inline"), n.documentInline},
                     {QStringLiteral("userAgent"), QString::fromUtf8(request.header("User-Agent"))}});
     if (status == 302) {
         exchange->redirect(documentAddress(i) + QStringLiteral("&yonlendirme=1"));
@@ -407,8 +413,9 @@ void ApplicationSite::document(const Request& request, const ExchangePtr& exchan
     for (QChar& c : plain)
         if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == QLatin1Char('"') || c == QLatin1Char('\\'))
             c = QLatin1Char('_');
-    const QByteArray disposition = "attachment; filename=\"" + plain.toLatin1() + "\"; filename*=UTF-8''" +
-                                   QUrl::toPercentEncoding(name);
+    // Inline: a browser with a document viewer shows it instead of saving it.
+    const QByteArray disposition = QByteArray(n.documentInline ? "inline" : "attachment") + "; filename=\"" +
+                                   plain.toLatin1() + "\"; filename*=UTF-8''" + QUrl::toPercentEncoding(name);
     const HeaderList headers{{"Content-Disposition", disposition}};
     if (!stall) {
         exchange->send(200, "application/pdf", st.pdf, headers);

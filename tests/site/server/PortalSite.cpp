@@ -48,6 +48,8 @@ void PortalSite::dispatch(const Request& request, const ExchangePtr& exchange) {
         return homePage(request, exchange);
     if (path == QStringLiteral("/portal/cikis") && request.isPost())
         return logout(request, exchange);
+    if (path == QStringLiteral("/duyurular"))
+        return announcements(exchange);
     if (path == QStringLiteral("/favicon.ico"))
         return exchange->send(204, {}, {});
     exchange->sendHtml(QStringLiteral("<html><body><h1>404</h1><p>Sayfa bulunamadı.</p></body></html>"), 404);
@@ -96,4 +98,12 @@ void PortalSite::logout(const Request& request, const ExchangePtr& exchange) {
                                                      {QStringLiteral("known"), session != nullptr},
                                                      {QStringLiteral("alreadyEnded"), alreadyEnded}});
     exchange->sendJson(json({{QStringLiteral("ok"), true}, {QStringLiteral("adres"), QStringLiteral("/")}}));
+}
+
+void PortalSite::announcements(const ExchangePtr& exchange) {
+    PageTemplate page;
+    QString error;
+    if (!page.load(state_->siteDir(), QStringLiteral("portal-duyurular.html"), &error))
+        return exchange->sendText(500, error);
+    exchange->sendHtml(page.render());
 }

@@ -18,6 +18,7 @@ private:
     void login(const Request& request, const ExchangePtr& exchange);
     void homePage(const Request& request, const ExchangePtr& exchange);
     void logout(const Request& request, const ExchangePtr& exchange);
+    void announcements(const ExchangePtr& exchange);
 
     SiteState* state_;
 };

@@ -111,6 +111,7 @@ bool Scenario::fromJson(const QByteArray& json, Scenario* out, QString* error) {
         sn.documentFailFrom = number(n, "documentFailFrom");
         sn.documentStallMs = number(n, "documentStallMs");
         sn.downloadDelayMs = number(n, "downloadDelayMs");
+        sn.documentInline = flag(n, "documentInline", false);
         s.notifications.append(sn);
     }
 
@@ -122,6 +123,8 @@ bool Scenario::fromJson(const QByteArray& json, Scenario* out, QString* error) {
     s.elementDelayMs = numberMap(root, "elementDelayMs");
     s.confirmationDelayMs = number(root, "confirmationDelayMs");
     s.successPopupDelayMs = number(root, "successPopupDelayMs");
+    s.loginTokenInFragment = flag(root, "loginTokenInFragment", false);
+    s.loginForeignFrame = flag(root, "loginForeignFrame", false);
 
     const QJsonObject errors = root.value(QLatin1String("pageErrors")).toObject();
     for (auto it = errors.begin(); it != errors.end(); ++it) {

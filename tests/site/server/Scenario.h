@@ -23,6 +23,7 @@ struct ScenarioNotification {
     int documentFailFrom = 0;
     int documentStallMs = 0;   // half the body, then this pause, then the rest
     int downloadDelayMs = 0;   // the page waits this long after the click before navigating
+    bool documentInline = false;  // served as application/pdf without "attachment" (shown, not saved, by a viewer)
 };
 
 // A failure injected into one page address.
@@ -58,6 +59,8 @@ struct Scenario {
     QHash<QString, QString> pageAlerts;     // page name ("giris", "uygulama", "tebligat") -> alert text
     int confirmationDelayMs = 0;
     int successPopupDelayMs = 0;
+    bool loginTokenInFragment = false;  // the login keeps the login page; its address gets "#token=…"
+    bool loginForeignFrame = false;     // the login page carries a frame of the portal's server first
 
     QJsonObject source;  // the JSON it was read from
 

@@ -48,6 +48,9 @@ public:
 
     const Scenario& scenario() const { return scenario_; }
     const QString& siteDir() const { return siteDir_; }
+    // The portal's root address, once its server listens (pages of the application link to it).
+    const QString& portalRoot() const { return portalRoot_; }
+    void setPortalRoot(const QString& root) { portalRoot_ = root; }
 
     // Replaces the scenario and starts afresh; reset() starts afresh with the same one.
     void load(const Scenario& scenario);
@@ -87,6 +90,7 @@ private:
 
     Scenario scenario_;
     QString siteDir_;
+    QString portalRoot_;
     QJsonArray events_;
     QHash<QString, CaptchaEntry> captchas_;
     QHash<QString, AppSession> sessions_;

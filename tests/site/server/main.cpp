@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port + 1));
 
     const char* scheme = tls ? "https" : "http";
+    state.setPortalRoot(QStringLiteral("%1://127.0.0.1:%2/").arg(QLatin1String(scheme)).arg(portalPort));
     std::printf("%s://127.0.0.1:%u/ %s://127.0.0.1:%u/\n", scheme, unsigned(appPort), scheme, unsigned(portalPort));
     std::fflush(stdout);
     return app.exec();

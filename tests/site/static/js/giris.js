@@ -85,8 +85,30 @@
         document.getElementById("panelTCKN").className = "csc-login-form" + (name === "tckn" ? " csc-login-form-active" : "");
     }
 
+    /*
+     * A login answered with the token in the fragment (#token=...) keeps this page: the
+     * application opens in a frame in place of the login forms.
+     */
+    function showApplication() {
+        var match = /(?:^#|&)token=([^&]+)/.exec(window.location.hash), layout, frame;
+        if (!match || document.getElementById("uygulamaCercevesi")) {
+            return;
+        }
+        layout = document.querySelector(".csc-login-layout");
+        frame = document.createElement("iframe");
+        frame.id = "uygulamaCercevesi";
+        frame.name = "uygulamaCercevesi";
+        frame.className = "csc-app-frame";
+        frame.setAttribute("frameborder", "0");
+        frame.src = "/uygulama/anasayfa?token=" + match[1];
+        layout.parentNode.replaceChild(frame, layout);
+    }
+
+    window.addEventListener("hashchange", showApplication);
+
     document.addEventListener("DOMContentLoaded", function () {
         var tabs = document.querySelectorAll(".csc-login-tab"), i, alertText;
+        showApplication();
         for (i = 0; i < tabs.length; i++) {
             tabs[i].addEventListener("click", function () {
                 showTab(this.getAttribute("data-tab"));
