@@ -179,6 +179,16 @@ QSize TFrmETebligat::outerSize() const {
 
 // ---- keys ----
 
+namespace {
+// A browser view keeps its keyboard focus in an inner widget of its own.
+bool insideWebView(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (w->inherits("QWebEngineView"))
+            return true;
+    return false;
+}
+} // namespace
+
 bool TFrmETebligat::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
@@ -191,6 +201,9 @@ bool TFrmETebligat::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Enter typed into a site's page belongs to the page (it submits the site's forms).
+        if (insideWebView(w))
+            return false;
         // The code fields click their operation button first (on key-down); then Enter
         // moves the focus on, as Tab would.
         if (w == control(Ctl::EdtDogrulamaKodu))

@@ -76,7 +76,8 @@ public:
     static constexpr QSize kMinimumSize{400, 250};
 
 protected:
-    // The form sees every key of its window first: Shift+F9, and Enter like Tab.
+    // The form sees every key of its window first: Shift+F9, and Enter like Tab in its own
+    // controls (the web pages get their Enter).
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
