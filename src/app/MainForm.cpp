@@ -99,6 +99,7 @@ TFrmETebligat::TFrmETebligat(QWidget* parent)
     bar->addWidget(kapat);
     outer->addWidget(pnlKapat);
 
+    setLoginTabOrder(controls_);
     setMinimumSize(kMinimumSize);
     resize(kDesignSize);
     centre();

@@ -454,6 +454,49 @@ TEST_F(EnterKey, InTheTcCodeFieldOfTheTaxPlateModeClicksNothing) {
     EXPECT_NE(r.form.focusWidget(), r.w(Ctl::EdtDogrulamaKoduTC));
 }
 
+// Tab walks a login page as a new user fills it: the fields as they stand on the page, then
+// the code box, then the mode's operation button; the captcha's refresh button after them.
+struct TabCase {
+    const char* keyword;
+    const char* kind;
+    std::vector<Ctl> walk;
+};
+
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.keyword << " " << c.kind; }
+
+class LoginTabOrder : public EnterKey, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(LoginTabOrder, FollowsThePage) {
+    const TabCase& c = GetParam();
+    ShellRig r(hostArgs(QString::fromUtf8(c.keyword), QString::fromUtf8(c.kind)));
+    r.formShow();
+    showActive(r.form);
+    QStringList expected, walked;
+    for (Ctl ctl : c.walk)
+        expected << ctlName(ctl);
+    r.form.focus(c.walk.front());
+    walked << r.form.focusWidget()->objectName();
+    while (walked.size() < expected.size()) {
+        QTest::keyClick(r.form.focusWidget(), Qt::Key_Tab);
+        walked << r.form.focusWidget()->objectName();
+    }
+    EXPECT_EQ(walked.join(" > ").toStdString(), expected.join(" > ").toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, LoginTabOrder,
+    ::testing::Values(TabCase{"TebligatKontrol", "TCKimlikNoGirisi",
+                              {Ctl::EdtTCKimlikNo, Ctl::EdtGun, Ctl::EdtAy, Ctl::EdtYil, Ctl::EdtAnne1, Ctl::EdtAnne2,
+                               Ctl::EdtYakinTCNo, Ctl::EdtDogrulamaKoduTC, Ctl::BtnETebligatKontrolTC,
+                               Ctl::BtnCapthcaYenileTC}},
+                      TabCase{"Giriş", "TCKimlikNoGirisi",
+                              {Ctl::EdtYakinTCNo, Ctl::EdtDogrulamaKoduTC, Ctl::BtnGirisYapTC, Ctl::BtnCapthcaYenileTC}},
+                      TabCase{"TebligatKontrol", "KullaniciGirisi",
+                              {Ctl::EdtDogrulamaKodu, Ctl::BtnETebligatKontrol, Ctl::BtnCapthcaYenile}},
+                      TabCase{"EVergiLevhasi", "KullaniciGirisi",
+                              {Ctl::EdtDogrulamaKodu, Ctl::BtnEVergiLevhasi, Ctl::BtnCapthcaYenile}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 // ---- closing ----
 
 struct CloseCase {
