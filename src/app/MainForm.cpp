@@ -3,6 +3,7 @@
 #include "adapters/QtEventPump.h"
 #include "app/ActivityIndicator.h"
 #include "app/LogTableModel.h"
+#include "app/TebligatTableModel.h"
 #include "app/Session.h"
 
 #include <QAbstractButton>
@@ -64,6 +65,9 @@ TFrmETebligat::TFrmETebligat(QWidget* parent)
         GrdLog->horizontalHeader()->setStretchLastSection(true);
         GrdTebligat = new QTableView(split);
         GrdTebligat->setObjectName(QStringLiteral("GrdTebligat"));
+        tebligatModel_ = new TebligatTableModel(this);
+        GrdTebligat->setModel(tebligatModel_);
+        tebligatModel_->followWhileShown(GrdTebligat);
         l->addWidget(split);
     }
     // The never-shown page: the credentials of the user-code login.
@@ -121,9 +125,13 @@ void TFrmETebligat::setSession(Session* session) {
     }
     session_ = session;
     logModel_->setLog(session ? &session->MemLog : nullptr);
-    // A session that goes first takes its log with it.
+    tebligatModel_->setList(session ? &session->MemTebligatList : nullptr);
+    // A session that goes first takes its log and its notifications with it.
     if (session)
-        connect(session, &QObject::destroyed, this, [this] { logModel_->forgetLog(); });
+        connect(session, &QObject::destroyed, this, [this] {
+            logModel_->forgetLog();
+            tebligatModel_->forgetList();
+        });
 }
 
 Session* TFrmETebligat::session() const { return session_.data(); }

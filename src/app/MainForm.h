@@ -14,6 +14,7 @@ class QTableView;
 namespace etb {
 
 class LogTableModel;
+class TebligatTableModel;
 class Session;
 
 // The main window of the tool: the page control PC with its seven pages above the bottom bar
@@ -91,6 +92,7 @@ private:
     QTableView* GrdLog = nullptr;
     QTableView* GrdTebligat = nullptr;
     LogTableModel* logModel_ = nullptr;
+    TebligatTableModel* tebligatModel_ = nullptr;
     DigitFilter* digits_ = nullptr;
     ControlMap controls_;
     QPointer<Session> session_;

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QHeaderView>
 #include <QTableView>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -166,6 +167,39 @@ TEST(MainFormUi, CaptchaPictureIndicatorsAndLogGrid) {
     QAbstractItemModel* m = r.form.logGrid()->model();
     ASSERT_EQ(m->rowCount(), 2);
     EXPECT_EQ(m->data(m->index(1, 2)).toString(), "ikinci satır");
+}
+
+// The log page's second grid shows the notifications found, also those added while it is
+// on screen, with the fields filled in after a row was added.
+TEST(MainFormUi, NotificationGridShowsTheListsRows) {
+    ShellRig r(hostArgs("TebligatKontrol", "KullaniciGirisi"));
+    QTableView* grid = r.form.tebligatGrid();
+    QAbstractItemModel* m = grid->model();
+    ASSERT_NE(m, nullptr);
+    const auto row = [](const char* birim, const char* belgeNo) {
+        TebligatRow t;
+        t.GONDEREN_BIRIM = QString::fromUtf8(birim);
+        t.BELGE_NO = QString::fromUtf8(belgeNo);
+        t.ZARF_INDIR_BUTON_NAME = QStringLiteral("gen__2006");
+        return t;
+    };
+    TebligatList& list = r.session->MemTebligatList;
+    list.open();
+    list.append(row("Kadıköy Vergi Dairesi", "2024-001"));
+    list.append(row("Beyoğlu Vergi Dairesi", "2024-002"));
+    r.form.setActivePage(Page::TSLog);
+    r.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&r.form));
+    QTRY_COMPARE(grid->verticalHeader()->count(), 2);
+    EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), "BELGE_NO");
+    EXPECT_EQ(m->data(m->index(1, 1)).toString(), QStringLiteral("Beyoğlu Vergi Dairesi"));
+    EXPECT_EQ(m->data(m->index(1, 5)).toString(), "2024-002");
+
+    list.append(row("Üsküdar Vergi Dairesi", "2024-003"));
+    list.rows()[0].BELGE_YOLU = QStringLiteral("/veri/2024-001.pdf");
+    QTRY_COMPARE(grid->verticalHeader()->count(), 3);
+    EXPECT_EQ(m->data(m->index(2, 5)).toString(), "2024-003");
+    EXPECT_EQ(m->data(m->index(0, 7)).toString(), "/veri/2024-001.pdf");
 }
 
 // ---- start-up: window and buttons per mode and login kind ----
