@@ -11,6 +11,11 @@
 
 #include <QCoreApplication>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 namespace etb {
 
 struct Application::Parts {
@@ -69,5 +74,37 @@ void Application::start() {
 
 TFrmETebligat& Application::form() { return *p_->form; }
 Session& Application::session() { return *p_->session; }
+
+QStringList hostArguments(int argc, char** argv) {
+    QStringList args;
+#ifdef Q_OS_WIN
+    // The narrow argv went through the system's code page; the wide command line did not.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            args << QString::fromWCharArray(wide[i]);
+        LocalFree(wide);
+    }
+#else
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+#endif
+    return args;
+}
+
+int runTool(const QStringList& arguments) {
+    Application tool(arguments);
+    bool closed = false;
+    QObject::connect(&tool.form(), &TFrmETebligat::closed, &tool.form(), [&closed] { closed = true; });
+    QObject::connect(&tool.form(), &TFrmETebligat::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    tool.start();
+    // A close that completed inside a wait of the start-up, before the event loop ran, has had
+    // its quit taken by that wait's loop: the run is over already.
+    if (!closed)
+        QCoreApplication::exec();
+    return 0;
+}
 
 } // namespace etb

@@ -28,4 +28,12 @@ private:
     std::unique_ptr<Parts> p_;
 };
 
+// The host's arguments, without the program's name, exactly as typed (Turkish letters too).
+QStringList hostArguments(int argc, char** argv);
+
+// The main program's body, inside the application object main() made: runs the tool for the
+// host's arguments until its form has closed. The exit code is always 0: the host learns the
+// outcome from its database.
+int runTool(const QStringList& arguments);
+
 } // namespace etb

@@ -117,6 +117,44 @@ QLineEdit* hintedEdit(QWidget* page, ControlMap& controls, Ctl c, const QString&
     return e;
 }
 
+using Buttons = std::vector<std::pair<Ctl, QString>>;
+
+// The operation buttons of each login page, all on one spot (at most one shows).
+const Buttons& userCodeButtons() {
+    static const Buttons buttons = {
+        {Ctl::BtnETebligatKontrol, QStringLiteral("e-Tebligat Kontrol")},
+        {Ctl::BtnVergiNoSgkBirlestir, QStringLiteral("SGK Birleştirme Bildirimi")},
+        {Ctl::BtnPosKontrol, QStringLiteral("Pos Kontrol")},
+        {Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefter, QStringLiteral("Defter Bilgileri Girişi")},
+        {Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi, QStringLiteral("Aracılık Sözleşmesi")},
+        {Ctl::BtnMeslekOdalariAracilikSorumlulukSozlesmesi, QStringLiteral("Meslek Odaları Sözleşmesi")},
+        {Ctl::BtnEVergiLevhasi, QStringLiteral("E-Vergi Levhası")},
+        {Ctl::BtnGirisYap, QStringLiteral("Giriş Yap")}};
+    return buttons;
+}
+
+const Buttons& tcButtons() {
+    static const Buttons buttons = {
+        {Ctl::BtnETebligatKontrolTC, QStringLiteral("e-Tebligat Kontrol")},
+        {Ctl::BtnVergiNoSgkBirlestirTC, QStringLiteral("SGK Birleştirme Bildirimi")},
+        {Ctl::BtnPosKontrolTC, QStringLiteral("Pos Kontrol")},
+        {Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefterTC, QStringLiteral("Defter Bilgileri Girişi")},
+        {Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesiTC, QStringLiteral("Aracılık Sözleşmesi")},
+        {Ctl::BtnGirisYapTC, QStringLiteral("Giriş Yap")}};
+    return buttons;
+}
+
+void setTabChain(const ControlMap& controls, std::vector<Ctl> fields, Ctl code, const Buttons& buttons,
+                 Ctl refresh) {
+    std::vector<Ctl> chain = std::move(fields);
+    chain.push_back(code);
+    for (const auto& b : buttons)
+        chain.push_back(b.first);
+    chain.push_back(refresh);
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(controls.at(chain[i - 1]), controls.at(chain[i]));
+}
+
 } // namespace
 
 void buildUserCodePage(QWidget* page, ControlMap& controls) {
@@ -125,16 +163,7 @@ void buildUserCodePage(QWidget* page, ControlMap& controls) {
     v->setSpacing(6);
     v->addLayout(captchaBlock(page, controls, Ctl::CaptchaImg, Ctl::BtnCapthcaYenile, Ctl::LblDogrulamaKodu,
                               Ctl::EdtDogrulamaKodu));
-    v->addLayout(buttonBlock(page, controls, Ctl::Bekle,
-                             {{Ctl::BtnETebligatKontrol, QStringLiteral("e-Tebligat Kontrol")},
-                              {Ctl::BtnVergiNoSgkBirlestir, QStringLiteral("SGK Birleştirme Bildirimi")},
-                              {Ctl::BtnPosKontrol, QStringLiteral("Pos Kontrol")},
-                              {Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefter, QStringLiteral("Defter Bilgileri Girişi")},
-                              {Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi, QStringLiteral("Aracılık Sözleşmesi")},
-                              {Ctl::BtnMeslekOdalariAracilikSorumlulukSozlesmesi,
-                               QStringLiteral("Meslek Odaları Sözleşmesi")},
-                              {Ctl::BtnEVergiLevhasi, QStringLiteral("E-Vergi Levhası")},
-                              {Ctl::BtnGirisYap, QStringLiteral("Giriş Yap")}}));
+    v->addLayout(buttonBlock(page, controls, Ctl::Bekle, userCodeButtons()));
     auto* uyari = add(controls, Ctl::LblUyari, new QLabel(page));
     uyari->setWordWrap(true);
     uyari->setAlignment(Qt::AlignCenter);
@@ -179,16 +208,16 @@ void buildTcPage(QWidget* page, ControlMap& controls, DigitFilter* digits) {
                             0, digits));
     v->addLayout(captchaBlock(page, controls, Ctl::CaptchaImgTC, Ctl::BtnCapthcaYenileTC, Ctl::LblDogrulamaKoduTC,
                               Ctl::EdtDogrulamaKoduTC));
-    v->addLayout(buttonBlock(page, controls, Ctl::BekleTC,
-                             {{Ctl::BtnETebligatKontrolTC, QStringLiteral("e-Tebligat Kontrol")},
-                              {Ctl::BtnVergiNoSgkBirlestirTC, QStringLiteral("SGK Birleştirme Bildirimi")},
-                              {Ctl::BtnPosKontrolTC, QStringLiteral("Pos Kontrol")},
-                              {Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefterTC,
-                               QStringLiteral("Defter Bilgileri Girişi")},
-                              {Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesiTC,
-                               QStringLiteral("Aracılık Sözleşmesi")},
-                              {Ctl::BtnGirisYapTC, QStringLiteral("Giriş Yap")}}));
+    v->addLayout(buttonBlock(page, controls, Ctl::BekleTC, tcButtons()));
     v->addStretch(1);
+}
+
+void setLoginTabOrder(const ControlMap& controls) {
+    setTabChain(controls, {}, Ctl::EdtDogrulamaKodu, userCodeButtons(), Ctl::BtnCapthcaYenile);
+    setTabChain(controls,
+                {Ctl::EdtTCKimlikNo, Ctl::EdtGun, Ctl::EdtAy, Ctl::EdtYil, Ctl::EdtAnne1, Ctl::EdtAnne2,
+                 Ctl::EdtYakinTCNo},
+                Ctl::EdtDogrulamaKoduTC, tcButtons(), Ctl::BtnCapthcaYenileTC);
 }
 
 } // namespace etb

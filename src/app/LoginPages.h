@@ -33,4 +33,10 @@ void makeUpperCaseAsTyped(QLineEdit* edit);
 void buildUserCodePage(QWidget* page, ControlMap& controls);
 void buildTcPage(QWidget* page, ControlMap& controls, DigitFilter* digits);
 
+// Tab (and Enter) walk a login page as it is filled in: its fields as they stand on the page,
+// the code box, the operation button, then the captcha's refresh button. Called once the whole
+// window is built: Qt keeps an order that Tab already reaches by wrapping around the window's
+// end, and later widgets would break that wrap.
+void setLoginTabOrder(const ControlMap& controls);
+
 } // namespace etb

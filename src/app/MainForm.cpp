@@ -3,6 +3,7 @@
 #include "adapters/QtEventPump.h"
 #include "app/ActivityIndicator.h"
 #include "app/LogTableModel.h"
+#include "app/TebligatTableModel.h"
 #include "app/Session.h"
 
 #include <QAbstractButton>
@@ -64,6 +65,9 @@ TFrmETebligat::TFrmETebligat(QWidget* parent)
         GrdLog->horizontalHeader()->setStretchLastSection(true);
         GrdTebligat = new QTableView(split);
         GrdTebligat->setObjectName(QStringLiteral("GrdTebligat"));
+        tebligatModel_ = new TebligatTableModel(this);
+        GrdTebligat->setModel(tebligatModel_);
+        tebligatModel_->followWhileShown(GrdTebligat);
         l->addWidget(split);
     }
     // The never-shown page: the credentials of the user-code login.
@@ -99,6 +103,7 @@ TFrmETebligat::TFrmETebligat(QWidget* parent)
     bar->addWidget(kapat);
     outer->addWidget(pnlKapat);
 
+    setLoginTabOrder(controls_);
     setMinimumSize(kMinimumSize);
     resize(kDesignSize);
     centre();
@@ -120,9 +125,13 @@ void TFrmETebligat::setSession(Session* session) {
     }
     session_ = session;
     logModel_->setLog(session ? &session->MemLog : nullptr);
-    // A session that goes first takes its log with it.
+    tebligatModel_->setList(session ? &session->MemTebligatList : nullptr);
+    // A session that goes first takes its log and its notifications with it.
     if (session)
-        connect(session, &QObject::destroyed, this, [this] { logModel_->forgetLog(); });
+        connect(session, &QObject::destroyed, this, [this] {
+            logModel_->forgetLog();
+            tebligatModel_->forgetList();
+        });
 }
 
 Session* TFrmETebligat::session() const { return session_.data(); }
@@ -179,6 +188,16 @@ QSize TFrmETebligat::outerSize() const {
 
 // ---- keys ----
 
+namespace {
+// A browser view keeps its keyboard focus in an inner widget of its own.
+bool insideWebView(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (w->inherits("QWebEngineView"))
+            return true;
+    return false;
+}
+} // namespace
+
 bool TFrmETebligat::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
@@ -191,6 +210,9 @@ bool TFrmETebligat::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Enter typed into a site's page belongs to the page (it submits the site's forms).
+        if (insideWebView(w))
+            return false;
         // The code fields click their operation button first (on key-down); then Enter
         // moves the focus on, as Tab would.
         if (w == control(Ctl::EdtDogrulamaKodu))

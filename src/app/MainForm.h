@@ -14,6 +14,7 @@ class QTableView;
 namespace etb {
 
 class LogTableModel;
+class TebligatTableModel;
 class Session;
 
 // The main window of the tool: the page control PC with its seven pages above the bottom bar
@@ -76,7 +77,8 @@ public:
     static constexpr QSize kMinimumSize{400, 250};
 
 protected:
-    // The form sees every key of its window first: Shift+F9, and Enter like Tab.
+    // The form sees every key of its window first: Shift+F9, and Enter like Tab in its own
+    // controls (the web pages get their Enter).
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -90,6 +92,7 @@ private:
     QTableView* GrdLog = nullptr;
     QTableView* GrdTebligat = nullptr;
     LogTableModel* logModel_ = nullptr;
+    TebligatTableModel* tebligatModel_ = nullptr;
     DigitFilter* digits_ = nullptr;
     ControlMap controls_;
     QPointer<Session> session_;

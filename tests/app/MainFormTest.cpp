@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QHeaderView>
 #include <QTableView>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -166,6 +167,39 @@ TEST(MainFormUi, CaptchaPictureIndicatorsAndLogGrid) {
     QAbstractItemModel* m = r.form.logGrid()->model();
     ASSERT_EQ(m->rowCount(), 2);
     EXPECT_EQ(m->data(m->index(1, 2)).toString(), "ikinci satır");
+}
+
+// The log page's second grid shows the notifications found, also those added while it is
+// on screen, with the fields filled in after a row was added.
+TEST(MainFormUi, NotificationGridShowsTheListsRows) {
+    ShellRig r(hostArgs("TebligatKontrol", "KullaniciGirisi"));
+    QTableView* grid = r.form.tebligatGrid();
+    QAbstractItemModel* m = grid->model();
+    ASSERT_NE(m, nullptr);
+    const auto row = [](const char* birim, const char* belgeNo) {
+        TebligatRow t;
+        t.GONDEREN_BIRIM = QString::fromUtf8(birim);
+        t.BELGE_NO = QString::fromUtf8(belgeNo);
+        t.ZARF_INDIR_BUTON_NAME = QStringLiteral("gen__2006");
+        return t;
+    };
+    TebligatList& list = r.session->MemTebligatList;
+    list.open();
+    list.append(row("Kadıköy Vergi Dairesi", "2024-001"));
+    list.append(row("Beyoğlu Vergi Dairesi", "2024-002"));
+    r.form.setActivePage(Page::TSLog);
+    r.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&r.form));
+    QTRY_COMPARE(grid->verticalHeader()->count(), 2);
+    EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), "BELGE_NO");
+    EXPECT_EQ(m->data(m->index(1, 1)).toString(), QStringLiteral("Beyoğlu Vergi Dairesi"));
+    EXPECT_EQ(m->data(m->index(1, 5)).toString(), "2024-002");
+
+    list.append(row("Üsküdar Vergi Dairesi", "2024-003"));
+    list.rows()[0].BELGE_YOLU = QStringLiteral("/veri/2024-001.pdf");
+    QTRY_COMPARE(grid->verticalHeader()->count(), 3);
+    EXPECT_EQ(m->data(m->index(2, 5)).toString(), "2024-003");
+    EXPECT_EQ(m->data(m->index(0, 7)).toString(), "/veri/2024-001.pdf");
 }
 
 // ---- start-up: window and buttons per mode and login kind ----
@@ -453,6 +487,49 @@ TEST_F(EnterKey, InTheTcCodeFieldOfTheTaxPlateModeClicksNothing) {
     EXPECT_TRUE(r.hook.records().isEmpty());
     EXPECT_NE(r.form.focusWidget(), r.w(Ctl::EdtDogrulamaKoduTC));
 }
+
+// Tab walks a login page as a new user fills it: the fields as they stand on the page, then
+// the code box, then the mode's operation button; the captcha's refresh button after them.
+struct TabCase {
+    const char* keyword;
+    const char* kind;
+    std::vector<Ctl> walk;
+};
+
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.keyword << " " << c.kind; }
+
+class LoginTabOrder : public EnterKey, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(LoginTabOrder, FollowsThePage) {
+    const TabCase& c = GetParam();
+    ShellRig r(hostArgs(QString::fromUtf8(c.keyword), QString::fromUtf8(c.kind)));
+    r.formShow();
+    showActive(r.form);
+    QStringList expected, walked;
+    for (Ctl ctl : c.walk)
+        expected << ctlName(ctl);
+    r.form.focus(c.walk.front());
+    walked << r.form.focusWidget()->objectName();
+    while (walked.size() < expected.size()) {
+        QTest::keyClick(r.form.focusWidget(), Qt::Key_Tab);
+        walked << r.form.focusWidget()->objectName();
+    }
+    EXPECT_EQ(walked.join(" > ").toStdString(), expected.join(" > ").toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, LoginTabOrder,
+    ::testing::Values(TabCase{"TebligatKontrol", "TCKimlikNoGirisi",
+                              {Ctl::EdtTCKimlikNo, Ctl::EdtGun, Ctl::EdtAy, Ctl::EdtYil, Ctl::EdtAnne1, Ctl::EdtAnne2,
+                               Ctl::EdtYakinTCNo, Ctl::EdtDogrulamaKoduTC, Ctl::BtnETebligatKontrolTC,
+                               Ctl::BtnCapthcaYenileTC}},
+                      TabCase{"Giriş", "TCKimlikNoGirisi",
+                              {Ctl::EdtYakinTCNo, Ctl::EdtDogrulamaKoduTC, Ctl::BtnGirisYapTC, Ctl::BtnCapthcaYenileTC}},
+                      TabCase{"TebligatKontrol", "KullaniciGirisi",
+                              {Ctl::EdtDogrulamaKodu, Ctl::BtnETebligatKontrol, Ctl::BtnCapthcaYenile}},
+                      TabCase{"EVergiLevhasi", "KullaniciGirisi",
+                              {Ctl::EdtDogrulamaKodu, Ctl::BtnEVergiLevhasi, Ctl::BtnCapthcaYenile}}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 // ---- closing ----
 

@@ -83,6 +83,8 @@ void ApplicationSite::dispatch(const Request& request, const ExchangePtr& exchan
         return applicationPage(request, exchange);
     if (path == kDocumentPath)
         return document(request, exchange);
+    if (path == QStringLiteral("/sorgu/vkn"))
+        return vknQuery(request, exchange);
     if (path == QStringLiteral("/api/cikis") && request.isPost())
         return logout(request, exchange);
     if (path.startsWith(QStringLiteral("/api/"))) {
@@ -427,4 +429,19 @@ void ApplicationSite::document(const Request& request, const ExchangePtr& exchan
     exchange->write(pdf.left(half));
     state_->hold(exchange);
     QTimer::singleShot(n.documentStallMs, this, [exchange, pdf, half] { exchange->write(pdf.mid(half)); });
+}
+
+// A public inquiry page with a plain form: Enter in its field submits it, as in any browser.
+void ApplicationSite::vknQuery(const Request& request, const ExchangePtr& exchange) {
+    QString vkn;
+    if (request.isPost()) {
+        QByteArray body = request.body;
+        body.replace('+', ' ');
+        vkn = QUrlQuery(QString::fromUtf8(body)).queryItemValue(QStringLiteral("vkn"), QUrl::FullyDecoded);
+        state_->record(QStringLiteral("query"), {{QStringLiteral("path"), request.path},
+                                                 {QStringLiteral("values"), QJsonObject{{QStringLiteral("vkn"), vkn}}}});
+    }
+    sendPage(QStringLiteral("vkn-sorgu.html"), exchange, [&](PageTemplate& page) {
+        page.set(QStringLiteral("VKN"), vkn).when(QStringLiteral("sonuc"), request.isPost());
+    });
 }

@@ -27,6 +27,7 @@ private:
     void menu(AppSession* session, const Request& request, const ExchangePtr& exchange);
     void logout(const Request& request, const ExchangePtr& exchange);
     void document(const Request& request, const ExchangePtr& exchange);
+    void vknQuery(const Request& request, const ExchangePtr& exchange);
 
     void sendPage(const QString& name, const ExchangePtr& exchange,
                   const std::function<void(class PageTemplate&)>& fill);
