@@ -1,6 +1,7 @@
 #include "app/LoginPages.h"
 
 #include "app/ActivityIndicator.h"
+#include "operations/Registry.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -119,28 +120,23 @@ QLineEdit* hintedEdit(QWidget* page, ControlMap& controls, Ctl c, const QString&
 
 using Buttons = std::vector<std::pair<Ctl, QString>>;
 
-// The operation buttons of each login page, all on one spot (at most one shows).
+// The operation buttons of each login page, all on one spot (at most one shows): every
+// operation that has a button on that page, with its caption.
+Buttons buttonsOf(bool tcPage) {
+    Buttons buttons;
+    for (const OperationRow& op : operations())
+        if (const std::optional<Ctl> b = tcPage ? op.buttonTC : op.button)
+            buttons.emplace_back(*b, op.buttonCaption);
+    return buttons;
+}
+
 const Buttons& userCodeButtons() {
-    static const Buttons buttons = {
-        {Ctl::BtnETebligatKontrol, QStringLiteral("e-Tebligat Kontrol")},
-        {Ctl::BtnVergiNoSgkBirlestir, QStringLiteral("SGK Birleştirme Bildirimi")},
-        {Ctl::BtnPosKontrol, QStringLiteral("Pos Kontrol")},
-        {Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefter, QStringLiteral("Defter Bilgileri Girişi")},
-        {Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi, QStringLiteral("Aracılık Sözleşmesi")},
-        {Ctl::BtnMeslekOdalariAracilikSorumlulukSozlesmesi, QStringLiteral("Meslek Odaları Sözleşmesi")},
-        {Ctl::BtnEVergiLevhasi, QStringLiteral("E-Vergi Levhası")},
-        {Ctl::BtnGirisYap, QStringLiteral("Giriş Yap")}};
+    static const Buttons buttons = buttonsOf(false);
     return buttons;
 }
 
 const Buttons& tcButtons() {
-    static const Buttons buttons = {
-        {Ctl::BtnETebligatKontrolTC, QStringLiteral("e-Tebligat Kontrol")},
-        {Ctl::BtnVergiNoSgkBirlestirTC, QStringLiteral("SGK Birleştirme Bildirimi")},
-        {Ctl::BtnPosKontrolTC, QStringLiteral("Pos Kontrol")},
-        {Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefterTC, QStringLiteral("Defter Bilgileri Girişi")},
-        {Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesiTC, QStringLiteral("Aracılık Sözleşmesi")},
-        {Ctl::BtnGirisYapTC, QStringLiteral("Giriş Yap")}};
+    static const Buttons buttons = buttonsOf(true);
     return buttons;
 }
 

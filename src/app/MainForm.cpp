@@ -5,6 +5,7 @@
 #include "app/LogTableModel.h"
 #include "app/TebligatTableModel.h"
 #include "app/Session.h"
+#include "operations/Registry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,12 +137,6 @@ void TFrmETebligat::setSession(Session* session) {
 
 Session* TFrmETebligat::session() const { return session_.data(); }
 
-void TFrmETebligat::showAndStart() {
-    show();
-    run([](Session& s) { s.FormShow(); });
-    update();
-}
-
 void TFrmETebligat::run(const std::function<void(Session&)>& handler) {
     if (!session_)
         return;
@@ -152,10 +147,6 @@ void TFrmETebligat::run(const std::function<void(Session&)>& handler) {
 void TFrmETebligat::wireButtons() {
     const std::pair<Ctl, void (Session::*)()> clicks[] = {
         {Ctl::BtnKapat, &Session::BtnKapatClick},
-        {Ctl::BtnGirisYap, &Session::BtnGirisYapClick},
-        {Ctl::BtnGirisYapTC, &Session::BtnGirisYapClick},
-        {Ctl::BtnETebligatKontrol, &Session::BtnETebligatKontrolClick},
-        {Ctl::BtnETebligatKontrolTC, &Session::BtnETebligatKontrolClick},
         {Ctl::BtnCapthcaYenile, &Session::BtnCapthcaYenileClick},
         {Ctl::BtnCapthcaYenileTC, &Session::BtnCapthcaYenileClick},
     };
@@ -163,6 +154,18 @@ void TFrmETebligat::wireButtons() {
         auto* b = qobject_cast<QAbstractButton*>(control(c));
         const auto h = handler;
         connect(b, &QAbstractButton::clicked, this, [this, h] { run([h](Session& s) { (s.*h)(); }); });
+    }
+    // Each operation's buttons run its handler, one run at a time.
+    for (const OperationRow& op : operations()) {
+        if (!op.run)
+            continue;
+        for (const std::optional<Ctl>& c : {op.button, op.buttonTC}) {
+            if (!c)
+                continue;
+            auto* b = qobject_cast<QAbstractButton*>(control(*c));
+            const OperationRow* row = &op;
+            connect(b, &QAbstractButton::clicked, this, [this, row] { run([row](Session& s) { s.runOperation(*row); }); });
+        }
     }
 }
 

@@ -36,8 +36,6 @@ public:
     // What closeSplash() does (the main program closes its splash window here).
     void setCloseSplash(std::function<void()> closer) { splashCloser_ = std::move(closer); }
 
-    // Shows the form and runs the start-up to its end, as the main program's "show" step.
-    void showAndStart();
 
     // A page of PC, for the application to put the browser views into (TSWeb, TSChrom,
     // TSInteraktifVergiDairesi have an empty layout ready).

@@ -19,6 +19,8 @@
 
 namespace etb {
 
+struct OperationRow;
+
 // The platform pieces a session works with. The application wires the real ones; tests
 // wire real browsers with fakes for the rest, or fakes throughout.
 struct Services {
@@ -56,12 +58,7 @@ public:
     qint16 gDogurlamaKoduHatasi = 0;
     bool gETebligatIndirilemedi = false;
     bool gETebligatKontrolIcinAcildi = false;
-    bool gVergiNoSgkNoBirlestir = false;
     bool gInteraktifVergiDairesi = false;
-    bool gPosKontrol = false;
-    bool gYeniEBeyannameAracilikSozlesmesiDefter = false;
-    bool gYeniEBeyannameAracilikSorumlulukSozlesmesi = false;
-    bool gMeslekOdalariAracilikSorumlulukSozlesmesi = false;
     bool gEVergiLevhasi = false;
     QString gKlavuzListesi;
     bool gGiris = false;
@@ -104,6 +101,12 @@ public:
     void pr_LogYaz(const QString& text) { MemLog.pr_LogYaz(text); }
     void pr_SureBekle(int ms) { s.waiter.pr_SureBekle(ms); }
     Mode mode() const;
+    // The row of the operations table that argument 5 selects.
+    const OperationRow& operation() const;
+    // Runs an operation's handler, unless an operation runs already: its pumped waits let
+    // clicks and Enter through, and a second run must not start inside the first.
+    void runOperation(const OperationRow& op);
+    bool operationRunning() const { return operationRunning_; }
     LoginKind loginKind() const;
     // The operation button that Enter in a code field clicks (none: Enter does nothing).
     std::optional<Ctl> enterButton(bool tcPage) const;
@@ -148,9 +151,9 @@ public:
     QString fn_GetCaptchaIDValue();
     void BtnCapthcaYenileClick();
     bool pr_VedopGiris();
-    enum class Operation { Tebligat, Pos, Levha, Sozlesme, SozlesmeDefter, MeslekOdalari, SgkBirlestir, Giris };
-    // The login prologue; true when logged in and the operation goes on.
-    bool pr_OturumAc(Operation op);
+    // The login prologue, as the running mode's operation varies it; true when logged in and
+    // the operation goes on.
+    bool pr_OturumAc();
     void BtnGirisYapClick();
     // Chromium's script dialog: called inside the browser's callback, answers at once.
     void ChromJsdialog(const QString& message);
@@ -173,6 +176,7 @@ public:
 
 private:
     bool closeHandled_ = false;
+    bool operationRunning_ = false;
 
 public:
     // Download bookkeeping of the e-notification download phase: the row whose button was

@@ -1,6 +1,7 @@
 #include "app/Environment.h"
 #include "app/Session.h"
 #include "app/Timing.h"
+#include "operations/Registry.h"
 
 namespace etb {
 
@@ -23,26 +24,26 @@ QString loadErrorSince(const ActivityLog& log, qsizetype from) {
 
 void Session::FormShow() {
     FormUi& ui = s.ui;
-    // 1.
+    // The border is sizeable; the arguments are kept for Shift+F9.
     ui.setSizeable(true);
     gParametreList = cmd.parametreList();
-    // 2. The launch token.
+    // Only the host may start the tool: the launch token.
     if (!cmd.tokenOk()) {
         BilgiMesaji(s.dialogs, kTokenMessage);
         ui.closeSplash();
         ui.requestClose();
         return;
     }
-    // 3.
+    // No tabs; every browser and login page is made active once.
     CaptchaIDValue.clear();
     ui.setTabsHidden();
     for (Page p : {Page::TSWeb, Page::TSChrom, Page::TSGiris, Page::TSGirisTCKimlik})
         ui.setActivePage(p);
-    // 4.
+    // The login kind and the company.
     gKullaniciGirisi = loginKind() == LoginKind::Kullanici;
     gTCKimlikNoGirisi = loginKind() == LoginKind::TCKimlik;
     gKlavuz = cmd.klavuz();
-    // 5.
+    // The user-code login page: the credentials of the command line, focus on the code.
     if (gKullaniciGirisi) {
         ui.resizeWindow(386, 300);
         ui.setActivePage(Page::TSGiris);
@@ -51,32 +52,26 @@ void Session::FormShow() {
         ui.setText(Ctl::EdtSifre, cmd.sifre());
         ui.focus(Ctl::EdtDogrulamaKodu);
     }
-    // 6.
+    // The T.C. identity login page: the person types everything.
     if (gTCKimlikNoGirisi) {
         ui.resizeWindow(390, 500);
         ui.setActivePage(Page::TSGirisTCKimlik);
         ui.focus(Ctl::EdtTCKimlikNo);
     }
-    // 7.
+    // The mode of argument 5: the flags that other steps read, and its row of the operations.
     const QString kw = cmd.keyword();
-    gETebligatKontrolIcinAcildi = kw == QLatin1String("TebligatKontrol");
-    gVergiNoSgkNoBirlestir = kw == QLatin1String("VergiNoSgkBirlestir");
-    gInteraktifVergiDairesi = kw == QLatin1String("InteraktifVergiDairesi");
-    gPosKontrol = kw == QLatin1String("PosKontrol");
-    gYeniEBeyannameAracilikSozlesmesiDefter = kw == QLatin1String("YeniEBeyannameAracilikSozlesmesiDefter");
-    gYeniEBeyannameAracilikSorumlulukSozlesmesi = kw == QLatin1String("YeniEBeyannameAracilikSorumlulukSozlesmesi");
-    gMeslekOdalariAracilikSorumlulukSozlesmesi = kw == QLatin1String("MeslekOdalariAracilikSorumlulukSozlesmesi");
-    gEVergiLevhasi = kw == QLatin1String("EVergiLevhasi");
+    const OperationRow& row = operationFor(kw);
+    gETebligatKontrolIcinAcildi = row.mode == Mode::TebligatKontrol;
+    gInteraktifVergiDairesi = row.mode == Mode::InteraktifVergiDairesi;
+    gEVergiLevhasi = row.mode == Mode::EVergiLevhasi;
     gGiris = kw == QStringLiteral("Giriş");
     gKlavuzListesi = cmd.klavuzListesi();
     gAnaDizin = cmd.anaDizin();
     gPosDonemAy = cmd.posDonemAy();
     gPosDonemYil = cmd.posDonemYil();
-    // 8.
     ui.setControlVisible(Ctl::LblUyari, false);
     gInteraktifVergiDairesiSifreGir = false;
-    // 9. Mode set-up by the first true flag (the default row otherwise).
-    const ModeRow& row = modeRowFor(kw);
+    // The mode's set-up: its title, the host database where it needs it, its own step.
     auto openDatabase = [&]() -> bool {
         try {
             s.db.close();
@@ -90,34 +85,26 @@ void Session::FormShow() {
             return false;
         }
     };
-    if (row.mode == Mode::TebligatKontrol) {
-        if (!openDatabase())
-            return;
-        ui.setCaption(row.caption);
-    } else {
-        ui.setCaption(row.caption);
-        if (row.opensDatabase && !openDatabase())
-            return;
-    }
-    if (row.mode == Mode::EVergiLevhasi) {
-        ui.setText(Ctl::LblUyari, QStringLiteral("İşlem sırasında birden fazla pencere açılabilir. İndirme işlemi "
-                                                 "bittiğinde otomatik olarak kapanacaktır. Lütfen müdahale etmeyin."));
-        ui.setControlVisible(Ctl::LblUyari, true);
-    }
-    if (row.mode == Mode::InteraktifVergiDairesi)
-        portalStartFirstHalf();
-    // 10. Operation buttons: only the active mode's twins (and "Giriş" only for its keyword).
-    for (const ModeRow& r : modeTable()) {
-        const bool on = r.mode == row.mode && (r.mode != Mode::Giris || gGiris);
+    if (row.opensDatabase && row.databaseBeforeCaption && !openDatabase())
+        return;
+    ui.setCaption(row.caption);
+    if (row.opensDatabase && !row.databaseBeforeCaption && !openDatabase())
+        return;
+    if (row.startStep)
+        row.startStep(*this);
+    // Only the mode's own operation buttons show ("Giriş Yap" only for its keyword).
+    for (const OperationRow& r : operations()) {
+        const bool on = &r == &row && (r.mode != Mode::Giris || gGiris);
         if (r.button)
             ui.setControlVisible(*r.button, on);
         if (r.buttonTC)
             ui.setControlVisible(*r.buttonTC, on);
     }
-    // 11.
+    // The activity log starts.
     MemLog.open();
     pr_LogYaz(QStringLiteral("E Tebligat Kontrol Programı Çalıştırıldı"));
-    // 12. (Time-outs here end the start-up early; the window stays open.)
+    // The login page and its captcha, or the portal. (Time-outs here end the start-up early;
+    // the window stays open.)
     try {
         if (ui.isShowing()) {
             pr_SureBekle(Pause::BeforeShowCaptcha);
@@ -142,7 +129,7 @@ void Session::FormShow() {
         ui.closeSplash();
         throw;
     }
-    // 13.
+    // Ready for the person: no code rejected yet, the splash goes.
     gDogurlamaKoduHatasi = 0;
     ui.closeSplash();
 }

@@ -71,7 +71,7 @@ bool Session::pr_VedopGiris() {
 
 void Session::BtnGirisYapClick() {
     const IndicatorsRunning indicators(s.ui);
-    pr_OturumAc(Operation::Giris);
+    pr_OturumAc();
     // Logged in: the user works in the reading view until closing the window.
 }
 

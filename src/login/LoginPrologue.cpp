@@ -1,85 +1,19 @@
 #include "login/LoginPrologue.h"
 
+#include "app/Session.h"
 #include "app/Timing.h"
+#include "operations/Registry.h"
 
 #include <vector>
 
 namespace etb {
 
-using Op = Session::Operation;
-
-const PrologueVariant& prologueVariant(Op op) {
-    static const std::vector<PrologueVariant> table = [] {
-        std::vector<PrologueVariant> t;
-        PrologueVariant v;
-        v = {};
-        v.op = Op::Tebligat;
-        v.hideOnSuccess = true;
-        t.push_back(v);
-
-        v = {};
-        v.op = Op::Pos;
-        v.hideOnSuccess = true;
-        v.pageOnSuccess = Page::TSChrom;
-        t.push_back(v);
-
-        v = {};
-        v.op = Op::Levha;
-        v.hideBeforeWait = true;
-        v.pageOnSuccess = Page::TSChrom;
-        t.push_back(v);
-
-        v = {};
-        v.op = Op::Sozlesme;
-        v.maximizeOnSuccess = true;
-        v.pageOnSuccess = Page::TSWeb;
-        t.push_back(v);
-
-        v = {};
-        v.op = Op::SozlesmeDefter;
-        v.maximizeOnSuccess = true;
-        v.pageOnSuccess = Page::TSChrom;
-        t.push_back(v);
-
-        v = {};
-        v.op = Op::MeslekOdalari;
-        v.maximizeOnSuccess = true;
-        v.pageOnSuccess = Page::TSChrom;
-        t.push_back(v);
-
-        v = {};
-        v.op = Op::SgkBirlestir;
-        v.timeoutLogs = false;
-        v.timeoutSafeLogout = true;
-        v.checksFirst = true;
-        v.stopIndicatorsOnSuccess = true;
-        v.pageOnSuccess = Page::TSWeb;
-        v.maximizeOnSuccess = true;
-        v.logSuccess = false;
-        t.push_back(v);
-
-        v = {};
-        v.op = Op::Giris;
-        v.timeoutLogs = false;
-        v.pageOnSuccess = Page::TSWeb;
-        v.maximizeOnSuccess = true;
-        v.logSuccess = false;
-        v.clearsLoginHata = true;
-        t.push_back(v);
-        return t;
-    }();
-    for (const PrologueVariant& v : table)
-        if (v.op == op)
-            return v;
-    return table.front();
-}
-
 namespace {
 const QString kNoServer = QStringLiteral("Internet Server bağlantısı kurulamıyor!... Lütfen işlemi tekrarlayınız.");
 }
 
-bool Session::pr_OturumAc(Operation op) {
-    const PrologueVariant& v = prologueVariant(op);
+bool Session::pr_OturumAc() {
+    const PrologueVariant& v = operation().prologue;
     if (v.checksFirst && !pr_VedopGiris())
         return false;
     // 1.

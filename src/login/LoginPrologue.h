@@ -1,6 +1,5 @@
 #pragma once
 #include "app/Controls.h"
-#include "app/Session.h"
 
 #include <optional>
 
@@ -8,7 +7,6 @@ namespace etb {
 
 // How the login prologue differs from one operation to the next.
 struct PrologueVariant {
-    Session::Operation op;
     bool timeoutLogs = true;            // the time-out message is also logged
     bool timeoutSafeLogout = false;     // the time-out logs out safely before the abort
     bool hideBeforeWait = false;        // the form is hidden before the wait
@@ -20,7 +18,5 @@ struct PrologueVariant {
     bool logSuccess = true;
     bool clearsLoginHata = false;
 };
-
-const PrologueVariant& prologueVariant(Session::Operation op);
 
 } // namespace etb

@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "app/Modes.h"
+#include "operations/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ class Keywords : public ::testing::TestWithParam<KeywordCase> {};
 TEST_P(Keywords, SelectTheirRow) {
     const KeywordCase& c = GetParam();
     const QString kw = QString::fromUtf8(c.keyword);
-    const ModeRow& row = modeRowFor(kw);
+    const OperationRow& row = operationFor(kw);
     EXPECT_EQ(row.mode, c.mode);
     EXPECT_EQ(keywordKnown(kw), c.known);
     EXPECT_EQ(row.opensDatabase, c.opensDatabase);

@@ -4,7 +4,7 @@
 // (a value or its own error type), never crash, hang or throw anything else.
 #include "adapters/ConnectionString.h"
 #include "app/CommandLine.h"
-#include "app/Modes.h"
+#include "operations/Registry.h"
 #include "browser/TableReading.h"
 #include "browser/TextMatrix.h"
 #include "login/Captcha.h"
@@ -280,7 +280,7 @@ TEST(ParserFuzz, CommandLineAnswersEveryArgumentAndMode) {
             total += a.size() + 1;
         ASSERT_EQ(cmd.parametreList().size(), total);
         (void)cmd.tokenOk();
-        (void)modeRowFor(cmd.keyword());
+        (void)operationFor(cmd.keyword());
         (void)loginKindFor(cmd.loginKind());
     });
     EXPECT_GT(ran, 500);

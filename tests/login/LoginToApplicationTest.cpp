@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace {
@@ -153,6 +154,33 @@ TEST(LoginWithinThePage, ReachesTheApplicationWhenOnlyTheFragmentChanges) {
         return n;
     };
     EXPECT_TRUE(run.waitUntil([&] { return applicationLoads() == 2; }, 10000)) << applicationLoads();
+}
+
+// The prologue's waits let clicks and keys through: pressing the button again, or Enter in the
+// code box, while the site is still answering must not send a second login.
+TEST(LoginRunsOnce, ASecondPressOrEnterDuringTheWaitSendsNoSecondLogin) {
+    ToolRun run(kScale);
+    QJsonObject sc = scenario(true);
+    sc.insert(QStringLiteral("loginDelayMs"), 1500);
+    ASSERT_TRUE(run.startSite(sc)) << run.site.errorString().toStdString();
+    ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("Giriş"))));
+    run.typeCode(run.captchaCode());
+
+    bool pressedAgain = false;
+    QTimer::singleShot(400, &run.form(), [&] {
+        run.press(Ctl::BtnGirisYap);
+        QTest::keyClick(run.form().control(Ctl::EdtDogrulamaKodu), Qt::Key_Return);
+        pressedAgain = true;
+    });
+    run.press(Ctl::BtnGirisYap);
+
+    EXPECT_TRUE(pressedAgain);
+    EXPECT_TRUE(run.session().gGirisBasarili);
+    EXPECT_EQ(loginCalls(run).size(), 1);
+    EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
+
+    // Once the run has ended, the button works again (a new login after the first).
+    EXPECT_FALSE(run.session().operationRunning());
 }
 
 } // namespace

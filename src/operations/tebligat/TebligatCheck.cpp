@@ -43,7 +43,7 @@ void Session::BtnETebligatKontrolClick() {
     const IndicatorsRunning indicators(s.ui);
 
     // 2.
-    pr_OturumAc(Operation::Tebligat);
+    pr_OturumAc();
     if (!gGirisBasarili)
         return;
 

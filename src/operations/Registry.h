@@ -1,0 +1,44 @@
+#pragma once
+#include "app/Controls.h"
+#include "app/Modes.h"
+#include "login/LoginPrologue.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace etb {
+
+class Session;
+
+// The operations of the tool, one row each: everything the shell needs to know of an
+// operation (its keyword, the form's title, its button on each login page, how its login
+// prologue differs, what runs when its button is pressed). The start-up, the login pages, the button wiring and the
+// Enter rule of the code fields all read this table; the operation's own folder holds the rest.
+struct OperationRow {
+    Mode mode;
+    QString keyword;                 // argument 5, compared exactly
+    QString caption;                 // the form's title in this mode
+    bool opensDatabase = false;      // the host database is opened at start-up
+    bool databaseBeforeCaption = false;   // opened before the title is set (else after)
+    QString buttonCaption;           // the caption of its operation buttons
+    std::optional<Ctl> button;       // on the user-code login page (Enter in its code field clicks it)
+    std::optional<Ctl> buttonTC;     // on the T.C. identity login page (likewise)
+    PrologueVariant prologue;        // how its login prologue differs
+    // The handler of its buttons; none for an operation not built yet.
+    void (*run)(Session&) = nullptr;
+    // A mode's own start-up step, after its title and database (none for most).
+    void (*startStep)(Session&) = nullptr;
+};
+
+// Every row, in the order the start-up tests the keywords; the last row ("Giriş") is also
+// the default for any other keyword.
+const std::vector<OperationRow>& operations();
+// The row of a keyword (exact, case-sensitive); the default row for anything else.
+const OperationRow& operationFor(const QString& keyword);
+// The row of a mode.
+const OperationRow& operationOf(Mode mode);
+// The keyword matched a row exactly ("Giriş" included); false for the default fallback.
+bool keywordKnown(const QString& keyword);
+
+} // namespace etb
