@@ -198,7 +198,7 @@ QWidget* TFrmDlgBox::makeRow(const char* name,
 
 void TFrmDlgBox::prepare(const QString& title, const QString& heading, const QString& text, int helpContext,
                          int buttonSet, int defaultButton, int icon) {
-    // 2. The row of the button set and its default button.
+    // The row of the button set and its default button.
     row_ = shownButtonSet(buttonSet);
     for (int i = 0; i < 6; ++i)
         rows_[i]->setVisible(i == row_);
@@ -209,7 +209,7 @@ void TFrmDlgBox::prepare(const QString& title, const QString& heading, const QSt
         focusButton_->setDefault(true);
         focusButton_->setFocus();
     }
-    // 3.
+    // The title, the heading and the message.
     setWindowTitle(title);
     lblUstBaslik_->setText(heading);
     lblUstBaslik_->adjustSize();
@@ -217,11 +217,11 @@ void TFrmDlgBox::prepare(const QString& title, const QString& heading, const QSt
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lblText_->setText(shown);
-    // 4.
+    // One icon, of the kind asked for (clamped to the five there are).
     iconKind_ = clampIconKind(icon);
     for (int i = 0; i < 5; ++i)
         icons_[i]->setVisible(i == iconKind_ - 1);
-    // 5. The window follows the text.
+    // The window follows the text.
     lblText_->setWordWrap(false);
     const QSize oneLine = lblText_->sizeHint();
     size_ = dlgBoxSize(oneLine.width(), oneLine.height(), [this](int w) {
@@ -232,7 +232,7 @@ void TFrmDlgBox::prepare(const QString& title, const QString& heading, const QSt
     lblText_->setFixedSize(size_.labelWidth, size_.labelHeight);
     setMinimumSize(0, 0);
     setFixedSize(size_.window);
-    // 6.
+    // The help context; the dialog centred on the screen.
     helpContext_ = helpContext;
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
