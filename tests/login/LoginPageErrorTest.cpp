@@ -1,6 +1,7 @@
 // The application page fails to load after a login the site accepted: its address already
 // carries the token, but the run must not go on as logged in. The error is in the log, the
-// operation ends without a message and the login page stays.
+// operation ends without a message and the login page stays. Also so on the attempt after a
+// wrong code: the site's old alert about the code is not reported for the page error.
 #include "LoginKit.h"
 
 #include "app/MainForm.h"
@@ -17,7 +18,9 @@ struct PageErrorCase {
     const char* name;
     const char* keyword;
     Ctl button;
+    bool afterWrongCode;   // a first attempt with a wrong code, then a new captcha
 };
+void PrintTo(const PageErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class ApplicationPageError : public testing::TestWithParam<PageErrorCase> {};
 
@@ -29,6 +32,15 @@ TEST_P(ApplicationPageError, EndsTheOperationSilently) {
     ASSERT_TRUE(run.startSite(sc)) << run.site.errorString().toStdString();
     ASSERT_TRUE(run.launch(run.arguments(QString::fromUtf8(c.keyword))));
     etb::Session& s = run.session();
+    if (c.afterWrongCode) {
+        const QString first = s.CaptchaIDValue;
+        run.typeCode(QStringLiteral("YANLIS"));
+        run.press(c.button);
+        ASSERT_TRUE(run.waitUntil(
+            [&] { return s.CaptchaIDValue != first && !s.CaptchaIDValue.isEmpty() && s.CodeStr.contains(s.CaptchaIDValue); },
+            10000));
+        ASSERT_EQ(run.site.eventsOfKind(QStringLiteral("login-rejected")).size(), 1);
+    }
     run.typeCode(run.captchaCode());
 
     run.press(c.button);
@@ -46,8 +58,10 @@ TEST_P(ApplicationPageError, EndsTheOperationSilently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ApplicationPageError,
-                         testing::Values(PageErrorCase{"PlainLogin", "Giriş", Ctl::BtnGirisYap},
-                                         PageErrorCase{"ETebligat", "TebligatKontrol", Ctl::BtnETebligatKontrol}),
+                         testing::Values(PageErrorCase{"PlainLogin", "Giriş", Ctl::BtnGirisYap, false},
+                                         PageErrorCase{"ETebligat", "TebligatKontrol", Ctl::BtnETebligatKontrol, false},
+                                         PageErrorCase{"ETebligatAfterWrongCode", "TebligatKontrol",
+                                                       Ctl::BtnETebligatKontrol, true}),
                          [](const testing::TestParamInfo<PageErrorCase>& info) { return std::string(info.param.name); });
 
 } // namespace
