@@ -36,9 +36,10 @@ TEST_P(ApplicationPageError, EndsTheOperationSilently) {
         const QString first = s.CaptchaIDValue;
         run.typeCode(QStringLiteral("YANLIS"));
         run.press(c.button);
-        ASSERT_TRUE(run.waitUntil(
-            [&] { return s.CaptchaIDValue != first && !s.CaptchaIDValue.isEmpty() && s.CodeStr.contains(s.CaptchaIDValue); },
-            10000));
+        const auto newCaptcha = [&] {
+            return s.CaptchaIDValue != first && !s.CaptchaIDValue.isEmpty() && s.CodeStr.contains(s.CaptchaIDValue);
+        };
+        ASSERT_TRUE(run.waitUntil(newCaptcha, 10000));
         ASSERT_EQ(run.site.eventsOfKind(QStringLiteral("login-rejected")).size(), 1);
     }
     run.typeCode(run.captchaCode());
