@@ -79,6 +79,9 @@ public:
     QString gAnaDizin;
     // The latest alert was a rejected captcha code, answered by the alert handler itself.
     bool codeRejected = false;
+    // A logged-in (token) address came up in the acting view during this run: the site holds
+    // a session of ours, even when the login that asked for it had given up waiting.
+    bool tokenAddressSeen = false;
 
     ActivityLog MemLog;
     TebligatList MemTebligatList;
@@ -121,6 +124,9 @@ public:
     // Sends the reading view to an address and waits until it is complete; past the limit:
     // the log line, the message, the close, gGirisBasarili cleared and the silent abort.
     void mirrorIntoReadingView(const QUrl& url);
+    // Lets the address changes the views have already queued reach the token bridge (which
+    // runs to its end meanwhile), so that a load end handled first does not hide a login.
+    void awaitQueuedAddressChanges();
     void WebBrowserDownloadComplete();
     void WebBrowserShowScriptError();
     void WebBrowserWebWorkerFinsihed() { gCaptchaYuklendi = true; }

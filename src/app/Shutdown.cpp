@@ -18,8 +18,9 @@ void Session::FormClose() {
     // 1.
     if (!cmd.tokenOk())
         return;
-    // 2., 3. Logouts; nothing waits for the site's answer beyond the click itself.
-    if (gGirisBasarili)
+    // 2., 3. Logouts; nothing waits for the site's answer beyond the click itself. A login
+    // the site answered after its wait had given up is logged out of as well.
+    if (gGirisBasarili || tokenAddressSeen)
         guard([this] { pr_GuvenliCikis(); });
     if (gInteraktifVergiDairesineGirisYapildi)
         guard([this] { portalLogout(); });

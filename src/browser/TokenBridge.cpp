@@ -4,6 +4,8 @@
 #include "app/Session.h"
 #include "app/Timing.h"
 
+#include <memory>
+
 namespace etb {
 
 void Session::ChromLoadEnd() { gSayfaYuklendi = true; }
@@ -31,9 +33,26 @@ void Session::ChromAddressChange(const QUrl& url) {
     const QString address = url.toString(QUrl::FullyEncoded);
     if (!address.contains(QStringLiteral("token="), Qt::CaseSensitive))
         return;
+    // From here the site holds a session of ours, whatever becomes of the wait that asked.
+    tokenAddressSeen = true;
     mirrorIntoReadingView(url);
     gGirisBasarili = true;
     gSayfaYuklendi = true;
+}
+
+void Session::awaitQueuedAddressChanges() {
+    // An address change reaches the bridge in two queued steps (the browser's own report of
+    // it, then the views' call of the bridge), while a load end is handled as it comes; the
+    // load end of a logged-in page can therefore be in before its address. A queued marker
+    // runs after what was queued before it: two rounds see both steps through.
+    const qint64 limit = scaled(Pause::WaitLimit);
+    for (int round = 0; round < 2; ++round) {
+        const auto ran = std::make_shared<bool>(false);
+        post([ran] { *ran = true; });
+        const qint32 start = s.waiter.now();
+        while (!*ran && tickDistance(start, s.waiter.now()) <= limit)
+            s.waiter.pumpOnce(20);
+    }
 }
 
 void Session::WebBrowserDownloadComplete() { gSayfaYuklendi = true; }

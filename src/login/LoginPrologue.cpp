@@ -19,7 +19,9 @@ bool Session::pr_OturumAc() {
     // 1.
     s.ui.setIndicatorsRunning(true);
     // 2.
-    if (v.clearsLoginHata)
+    // After a rejected code the user was given a new captcha: the alert about the old code
+    // says nothing about this attempt.
+    if (v.clearsLoginHata || codeRejected)
         gLoginHata.clear();
     gGirisBasarili = false;
     gSayfaYuklendi = false;
@@ -43,6 +45,10 @@ bool Session::pr_OturumAc() {
                 pr_GuvenliCikis();
             gHataOlustu = true;
         });
+    // A page loaded without a login and without an error: its logged-in address may still be
+    // on its way to the token bridge. It counts before the outcome is read.
+    if (gSayfaYuklendi && !gGirisBasarili && !gHataOlustu)
+        awaitQueuedAddressChanges();
     // 6. A rejected code was answered by the alert handler itself (a new captcha, or the
     // end of the program past the limit); other alerts are reported here.
     if (!v.checksFirst && gHataOlustu && !gLoginHata.isEmpty() && !codeRejected) {

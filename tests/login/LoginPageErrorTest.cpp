@@ -1,7 +1,8 @@
 // The application page fails to load after a login the site accepted: its address already
 // carries the token, but the run must not go on as logged in. The error is in the log, the
-// operation ends without a message and the login page stays. The login page itself failing
-// at start-up is another matter: that is told, and the program ends.
+// operation ends without a message and the login page stays. Also so on the attempt after a
+// wrong code: the site's old alert about the code is not reported for the page error. The
+// login page itself failing at start-up is another matter: that is told, and the program ends.
 #include "LoginKit.h"
 
 #include "app/MainForm.h"
@@ -18,7 +19,9 @@ struct PageErrorCase {
     const char* name;
     const char* keyword;
     Ctl button;
+    bool afterWrongCode;   // a first attempt with a wrong code, then a new captcha
 };
+void PrintTo(const PageErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class ApplicationPageError : public testing::TestWithParam<PageErrorCase> {};
 
@@ -30,6 +33,16 @@ TEST_P(ApplicationPageError, EndsTheOperationSilently) {
     ASSERT_TRUE(run.startSite(sc)) << run.site.errorString().toStdString();
     ASSERT_TRUE(run.launch(run.arguments(QString::fromUtf8(c.keyword))));
     etb::Session& s = run.session();
+    if (c.afterWrongCode) {
+        const QString first = s.CaptchaIDValue;
+        run.typeCode(QStringLiteral("YANLIS"));
+        run.press(c.button);
+        const auto newCaptcha = [&] {
+            return s.CaptchaIDValue != first && !s.CaptchaIDValue.isEmpty() && s.CodeStr.contains(s.CaptchaIDValue);
+        };
+        ASSERT_TRUE(run.waitUntil(newCaptcha, 10000));
+        ASSERT_EQ(run.site.eventsOfKind(QStringLiteral("login-rejected")).size(), 1);
+    }
     run.typeCode(run.captchaCode());
 
     run.press(c.button);
@@ -47,8 +60,10 @@ TEST_P(ApplicationPageError, EndsTheOperationSilently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ApplicationPageError,
-                         testing::Values(PageErrorCase{"PlainLogin", "Giriş", Ctl::BtnGirisYap},
-                                         PageErrorCase{"ETebligat", "TebligatKontrol", Ctl::BtnETebligatKontrol}),
+                         testing::Values(PageErrorCase{"PlainLogin", "Giriş", Ctl::BtnGirisYap, false},
+                                         PageErrorCase{"ETebligat", "TebligatKontrol", Ctl::BtnETebligatKontrol, false},
+                                         PageErrorCase{"ETebligatAfterWrongCode", "TebligatKontrol",
+                                                       Ctl::BtnETebligatKontrol, true}),
                          [](const testing::TestParamInfo<PageErrorCase>& info) { return std::string(info.param.name); });
 
 // The site cannot be reached when the tool starts (nothing listens on its port any more): the

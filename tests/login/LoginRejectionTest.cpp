@@ -1,7 +1,8 @@
 // Logins the site refuses or never answers, end to end against the training site: wrong
 // credentials are reported with the site's text and close the window; a wrong code brings a
 // new captcha up to four times and the fifth ends the program; a login without an answer
-// ends in the time-out message and leaves the window open.
+// ends in the time-out message and leaves the window open; a login answered after its
+// time-out is still logged out of when the window closes.
 #include "LoginKit.h"
 
 #include "app/MainForm.h"
@@ -186,5 +187,39 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SilenceCase{"PlainLogin", "Giriş", Ctl::BtnGirisYap, false},
                     SilenceCase{"ETebligat", "TebligatKontrol", Ctl::BtnETebligatKontrol, true}),
     [](const testing::TestParamInfo<SilenceCase>& info) { return std::string(info.param.name); });
+
+// The site answers after the wait has given up: the tool is then logged in in the background.
+// A second try (which cannot log in again from the application page) times out as well; the
+// site's session is still ended when the user closes the window.
+TEST(LateAnswer, TheCloseStillLogsOut) {
+    QJsonObject sc = scenario(true);
+    sc.insert(QStringLiteral("loginDelayMs"), int(1.5 * 60000 * kScale));
+    ToolRun run(kScale);
+    ASSERT_TRUE(run.startSite(sc)) << run.site.errorString().toStdString();
+    ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("Giriş"))));
+    etb::Session& s = run.session();
+    run.typeCode(run.captchaCode());
+
+    run.press(Ctl::BtnGirisYap);
+    EXPECT_EQ(run.dialogs.texts(), QStringList{kNoServer});
+    ASSERT_TRUE(run.waitUntil([&] { return s.gGirisBasarili; }, 10000)) << "the late answer was not followed";
+    const QList<QJsonObject> logins = run.site.eventsOfKind(QStringLiteral("login"));
+    ASSERT_EQ(logins.size(), 1);
+    const QString token = logins.first().value(QStringLiteral("token")).toString();
+
+    run.press(Ctl::BtnGirisYap);
+    EXPECT_EQ(run.dialogs.texts(), (QStringList{kNoServer, kNoServer}));
+    EXPECT_FALSE(s.gGirisBasarili);
+
+    run.press(Ctl::BtnKapat);
+    ASSERT_TRUE(run.waitClosed());
+    const auto loggedOut = [&] {
+        for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("logout")))
+            if (e.value(QStringLiteral("token")).toString() == token && e.value(QStringLiteral("known")).toBool())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(run.waitUntil(loggedOut, 10000)) << "the session the site opened was left open";
+}
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "browser/MenuStep.h"
 #include "browser/ReadingView.h"
 
+#include <QDir>
+#include <QTemporaryFile>
+
 namespace etb {
 
 namespace {
@@ -35,6 +38,23 @@ std::optional<Element> popupButton(ReadingView& web, const QString& value, QStri
     if (id)
         *id = found.first().get(q.props, Prop::Id);
     return found.first();
+}
+
+// A notification's document name: its type, an underscore and its number.
+QString documentName(const TebligatRow& row) { return row.TEBLIG_BELGE_TURU + QLatin1Char('_') + row.BELGE_NO; }
+
+// Whether the data folder takes a file, tried the way the documents are written (the root as
+// the host gave it, followed by the name): a probe file is written and removed again. When it
+// does not, *reason holds the system's word for why.
+bool dataFolderTakesFiles(const QString& root, QString* reason) {
+    QTemporaryFile probe(root + QStringLiteral(".etebligat-deneme-XXXXXX"));
+    probe.setAutoRemove(true);
+    const QByteArray content("etebligat\n");
+    if (!probe.open() || probe.write(content) != content.size() || !probe.flush()) {
+        *reason = probe.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -93,6 +113,22 @@ void Session::pr_ETebligatKontrolIslemleri() {
     bool anyFailed = false;
     gButtonList.clear();
 
+    // Opening an envelope is the site's evidence that the notification was read, and its
+    // deadlines start: nothing is opened unless its document can be saved.
+    QString reason;
+    if (!dataFolderTakesFiles(gAnaDizin, &reason)) {
+        const QString folder = QDir::toNativeSeparators(gAnaDizin);
+        pr_LogYaz(QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor: ") + folder +
+                  QStringLiteral(" (") + reason + QStringLiteral("). Zarflar açılmadı."));
+        BilgiMesaji(s.dialogs, QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor:\r\n") +
+                                   folder + QStringLiteral("\r\n") + reason +
+                                   QStringLiteral("\r\nHiçbir zarf açılmadı; tebligatlarınız okunmamış kaldı."));
+        // The rows go to the host without documents, each under its document's own name.
+        for (TebligatRow& row : MemTebligatList.rows())
+            row.BELGE_FILE_NAME = documentName(row).left(50);
+        return;
+    }
+
     // Envelope phase.
     for (int i = 0; i < MemTebligatList.count(); ++i) {
         MemTebligatList.setCurrent(i);
@@ -128,14 +164,16 @@ void Session::pr_ETebligatKontrolIslemleri() {
         downloadWaitingRow = -1;
 
         TebligatRow& row = MemTebligatList.rows()[i];
-        const QString name = row.TEBLIG_BELGE_TURU + QLatin1Char('_') + row.BELGE_NO;
+        const QString name = documentName(row);
         QString result;
         if (!row.BELGE_URL.trimmed().isEmpty()) {
             result = fn_BelgeIndir(row.BELGE_URL, name);
         } else {
             // The button started no download: the document is not on disk, which the host
-            // must learn just as it learns of a failed download.
+            // must learn just as it learns of a failed download. With no suggested name, the
+            // row keeps the document's own name.
             pr_LogYaz(QLatin1Char('"') + name + QStringLiteral("\" isimli tebligat için indirme başlamadı."));
+            row.BELGE_FILE_NAME = name.left(50);
             result = kFailed;
         }
         if (result == kFailed) {

@@ -1,8 +1,8 @@
 // The download phase of the e-notification check end to end, where a document cannot be had:
-// the tool's own request answered with an error status, a redirect or a stalled body, and a
-// download button whose download starts too late. Every notification is still handed back,
-// the failed one without a path, each document lies under its own notification's name only,
-// and the host is told that a download failed.
+// the tool's own request answered with an error status, a redirect or a stalled body, a
+// download button that starts no download, and one whose download starts too late. Every
+// notification is still handed back, the failed one without a path, each document lies under
+// its own notification's name only, and the host is told that a download failed.
 #include "TebligatKit.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +14,13 @@ using namespace tebligattest;
 std::string str(const QString& s) { return s.toStdString(); }
 
 // A document failure of one of three notifications. The browser's own request for the
-// document succeeds (the download event has an address); the tool's request fails.
+// document succeeds (the download event has an address) and the tool's request fails; or the
+// button starts no download at all.
 struct FailureCase {
     const char* name;
     int failing;              // index of the notification whose document fails
     QJsonObject failure;      // its scenario keys
+    bool started = true;      // the button's download started (the row has an address)
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -55,12 +57,21 @@ TEST_P(DocumentFailure, KeepsEveryNotificationAndReportsTheFailure) {
         const QString path = run.dataDir() + fileNameOf(n);
         if (i == c.failing) {
             EXPECT_TRUE(row.value(QStringLiteral("BELGE_YOLU")).toString().isEmpty());
-            // The browser's suggested name stays with the failed row.
-            EXPECT_EQ(row.value(QStringLiteral("BELGE_FILE_NAME")).toString(), QStringLiteral("Tebligat_%1.pdf").arg(belgeNo));
             EXPECT_FALSE(QFile::exists(path)) << "a failed download left a file";
-            EXPECT_TRUE(out.logHasStart(QLatin1Char('"') + documentName(n) +
-                                        QStringLiteral("\" isimli tebligat dosyasını indirirken hata oluştu. ")))
-                << str(out.memoryLog.join(QLatin1Char('\n')));
+            if (c.started) {
+                // The browser's suggested name stays with the failed row.
+                EXPECT_EQ(row.value(QStringLiteral("BELGE_FILE_NAME")).toString(),
+                          QStringLiteral("Tebligat_%1.pdf").arg(belgeNo));
+                EXPECT_TRUE(out.logHasStart(QLatin1Char('"') + documentName(n) +
+                                            QStringLiteral("\" isimli tebligat dosyasını indirirken hata oluştu. ")))
+                    << str(out.memoryLog.join(QLatin1Char('\n')));
+            } else {
+                // No suggested name came: the row keeps the document's own name.
+                EXPECT_EQ(row.value(QStringLiteral("BELGE_FILE_NAME")).toString(), documentName(n));
+                EXPECT_TRUE(out.logHas(QLatin1Char('"') + documentName(n) +
+                                       QStringLiteral("\" isimli tebligat için indirme başlamadı.")))
+                    << str(out.memoryLog.join(QLatin1Char('\n')));
+            }
         } else {
             EXPECT_EQ(row.value(QStringLiteral("BELGE_YOLU")).toString(), path);
             EXPECT_EQ(row.value(QStringLiteral("BELGE_FILE_NAME")).toString(), documentName(n));
@@ -79,7 +90,7 @@ TEST_P(DocumentFailure, KeepsEveryNotificationAndReportsTheFailure) {
         asked = asked || e.value(QStringLiteral("request")).toInt() >= 1;
         EXPECT_FALSE(e.value(QStringLiteral("redirected")).toBool()) << "the redirect was followed";
     }
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(asked, c.started);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"LastServerError", 2, {{QStringLiteral("documentStatus"), 500}}},
                     FailureCase{"MiddleRedirect", 1, {{QStringLiteral("documentStatus"), 302}}},
                     // Half the body, then silence far past the stall limit.
-                    FailureCase{"FirstStalls", 0, {{QStringLiteral("documentStallMs"), 120000}}}),
+                    FailureCase{"FirstStalls", 0, {{QStringLiteral("documentStallMs"), 120000}}},
+                    // The button's download would start long after the run has ended.
+                    FailureCase{"FirstNeverStarts", 0, {{QStringLiteral("downloadDelayMs"), 600000}}, false}),
     [](const testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
 
 // The first download button starts its download only after the row's wait for it has ended,

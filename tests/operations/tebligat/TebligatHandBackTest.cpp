@@ -1,11 +1,12 @@
 // The hand-back of the e-notification check end to end: a notification row the host database
-// refuses, a run that times out on its way to the notification page, and a form closed twice
-// while the check runs.
+// refuses, a run that times out on its way to the notification page, a form closed twice
+// while the check runs, and a data folder that takes no file.
 #include "TebligatKit.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSet>
 
 namespace {
@@ -142,6 +143,47 @@ TEST(TebligatHandBack, ClosedTwiceWhileRunningHandsBackOnce) {
     // Nothing of the check ran after the close.
     EXPECT_TRUE(out.eventsOf(QStringLiteral("envelope-open")).isEmpty());
     EXPECT_FALSE(out.logHas(QStringLiteral("Okunmamamış E Tebligatlar varmı kontrol işlemine tamamlandı.")));
+}
+
+// The host names a data folder that does not exist: no document could be saved there, so no
+// envelope is opened (opening one is the site's evidence that the notification was read).
+// The user is told which folder and why, the form closes, and the host learns that the
+// documents of the notifications found are missing.
+TEST(TebligatHandBack, AFolderThatTakesNoFileOpensNoEnvelope) {
+    ToolRun run(scale());
+    ASSERT_TRUE(run.startSite(scenario(threeNotes()))) << str(run.site.errorString());
+    const QString root = run.dataDir() + QStringLiteral("yok/");
+    const Outcome out = runCheck(run, {}, 90000, [&](QStringList& arguments) { arguments[8] = root; });
+    ASSERT_TRUE(out.closed);
+    EXPECT_EQ(out.closedSignals, 1);
+
+    EXPECT_TRUE(out.eventsOf(QStringLiteral("envelope-open")).isEmpty()) << "an envelope was opened";
+    EXPECT_TRUE(out.eventsOf(QStringLiteral("document")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(root));
+    // The folder and the system's own reason, then the hand-back's word that documents are missing.
+    QFile probe(root + QStringLiteral("deneme"));
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.dialogs.size(), 2) << str(out.dialogs.join(QLatin1Char('|')));
+    EXPECT_TRUE(out.dialogs[0].contains(QDir::toNativeSeparators(root))) << str(out.dialogs[0]);
+    EXPECT_TRUE(out.dialogs[0].contains(probe.errorString())) << str(out.dialogs[0]);
+    EXPECT_EQ(out.dialogs[1], kDownloadFailed);
+
+    // Every notification found, without a document, under its own document name.
+    const QJsonArray notes = run.scenario.value(QStringLiteral("notifications")).toArray();
+    ASSERT_EQ(out.notifications.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QVariantMap& r = out.notifications[i];
+        const QJsonObject note = notes.at(i).toObject();
+        EXPECT_EQ(r.value(QStringLiteral("BELGE_NO")).toString(), note.value(QStringLiteral("belgeNo")).toString());
+        EXPECT_TRUE(r.value(QStringLiteral("BELGE_YOLU")).toString().isEmpty());
+        EXPECT_EQ(r.value(QStringLiteral("BELGE_FILE_NAME")).toString(), documentName(note));
+    }
+    EXPECT_TRUE(out.logHasStart(QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor: ")))
+        << str(out.memoryLog.join(QLatin1Char('\n')));
+    EXPECT_FALSE(out.logHas(QStringLiteral("Okunmamamış E Tebligatlar varmı kontrol işlemine tamamlandı.")));
+    expectLogHandedBackOnce(out);
+    EXPECT_EQ(logouts(out).first, 1);
 }
 
 } // namespace

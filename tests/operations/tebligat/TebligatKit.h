@@ -142,10 +142,15 @@ struct Outcome {
 };
 
 // Runs the check as the host and the user would: start, type the captcha, press the button,
-// wait for the form to close. `during` is called every 20 ms while the run goes on.
-inline Outcome runCheck(ToolRun& run, const std::function<void()>& during = {}, int closeTimeoutMs = 90000) {
+// wait for the form to close. `during` is called every 20 ms while the run goes on; `adjust`
+// may change the host's arguments before the start.
+inline Outcome runCheck(ToolRun& run, const std::function<void()>& during = {}, int closeTimeoutMs = 90000,
+                        const std::function<void(QStringList&)>& adjust = {}) {
     Outcome out;
-    if (!run.launch(run.arguments(QStringLiteral("TebligatKontrol"))))
+    QStringList arguments = run.arguments(QStringLiteral("TebligatKontrol"));
+    if (adjust)
+        adjust(arguments);
+    if (!run.launch(arguments))
         return out;
     QObject::connect(&run.form(), &etb::TFrmETebligat::closed, &run.form(), [&out] { ++out.closedSignals; });
     std::unique_ptr<QTimer> ticker;

@@ -1,0 +1,116 @@
+// The login prologue when the acting view's load end reaches the session before the token
+// bridge has run. The views hand an address change to the bridge through a queued call (and
+// Qt itself reports the address from a queued call), while the load end is handled at once:
+// on a busy machine both come in one turn of the event loop, or the load end first. The
+// login the site accepted must not be lost to that order.
+#include "app/Environment.h"
+#include "app/Session.h"
+#include "support/Fakes.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace etb;
+using namespace etb::test;
+
+const QUrl kLoggedIn(QStringLiteral("http://127.0.0.1:9/uygulama/anasayfa?token=T1"));
+
+// A session with fakes whose pump, on each turn, first runs what is queued and then delivers
+// the acting view's events that the test scheduled for that turn.
+struct OrderRig {
+    OrderRig() {
+        Environment env = Environment::fromProcess();
+        env.timeScale = 1.0;
+        Environment::set(env);
+        session = std::make_unique<Session>(Services{ui, dialogs, chrom, web, portal, http, db, waiter},
+                                            CommandLine({kLaunchToken, "KULLANICI1", "parola1", "sifre1",
+                                                         "TebligatKontrol", "KullaniciGirisi", "", "", "", "",
+                                                         "", ""}));
+        session->MemLog.open();
+        session->gKullaniciGirisi = true;
+        session->gETebligatKontrolIcinAcildi = true;
+        chrom.current = QUrl(QStringLiteral("http://127.0.0.1:9/"));
+        chrom.onScript = [this](const QString& code) {
+            if (code == QStringLiteral("javascript: giris();"))
+                answerTurn = pump.turns + kAnswerAfterTurns;
+        };
+        pump.onTurn = [this](int turn) {
+            QCoreApplication::processEvents();
+            if (answerTurn > 0 && onAnswer)
+                onAnswer(turn - answerTurn);
+        };
+    }
+
+    // The views' own delivery: the load end at once, the address change through a queued call
+    // (the acting view's address is the new one from then on).
+    void loadEnd() { session->guard([this] { session->ChromLoadEnd(); }); }
+    void addressChange(const QUrl& url) {
+        chrom.current = url;
+        session->post([s = session.get(), url] { s->ChromAddressChange(url); });
+    }
+
+    // The site answers well inside the prologue's wait (past its pause after sending).
+    static constexpr int kAnswerAfterTurns = 20;
+    int answerTurn = 0;
+    std::function<void(int sinceAnswer)> onAnswer;
+
+    FakeTicks ticks;
+    FakePump pump{&ticks, 250};
+    Waiter waiter{ticks, pump};
+    FakeFormUi ui;
+    FakeDialogs dialogs;
+    FakeActingView chrom, portal;
+    FakeReadingView web;
+    FakeHttpClient http;
+    FakeHostDatabase db;
+    std::unique_ptr<Session> session;
+};
+
+struct OrderCase {
+    const char* name;
+    bool loadEndFirst;   // the load end a turn before the address change (else in the same turn, after it)
+};
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class BridgeOrder : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(BridgeOrder, TheAcceptedLoginIsNotLost) {
+    const OrderCase& c = GetParam();
+    OrderRig r;
+    r.onAnswer = [&](int sinceAnswer) {
+        if (c.loadEndFirst) {
+            if (sinceAnswer == 0)
+                r.loadEnd();
+            else if (sinceAnswer == 1)
+                r.addressChange(kLoggedIn);
+        } else if (sinceAnswer == 0) {
+            r.addressChange(kLoggedIn);
+            r.loadEnd();
+        }
+    };
+
+    bool loggedIn = false;
+    r.session->guard([&] { loggedIn = r.session->pr_OturumAc(Session::Operation::Tebligat); });
+
+    EXPECT_TRUE(loggedIn);
+    EXPECT_TRUE(r.session->gGirisBasarili);
+    EXPECT_EQ(r.web.navigations, QVector<QUrl>{kLoggedIn});
+    EXPECT_TRUE(r.ui.hidden);
+    EXPECT_TRUE(r.dialogs.boxes.isEmpty());
+    EXPECT_EQ(r.ui.closeRequests, 0);
+    QStringList log;
+    for (const LogLine& l : r.session->MemLog.lines())
+        log << l.LOG_ACIKLAMA;
+    EXPECT_TRUE(log.contains(QStringLiteral("Sistem başarıyla giriş yapıldı."))) << log.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, BridgeOrder,
+                         testing::Values(OrderCase{"AddressAndLoadEndInOneTurn", false},
+                                         OrderCase{"LoadEndBeforeTheAddress", true}),
+                         [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+} // namespace
