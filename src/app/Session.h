@@ -82,6 +82,8 @@ public:
     // A logged-in (token) address came up in the acting view during this run: the site holds
     // a session of ours, even when the login that asked for it had given up waiting.
     bool tokenAddressSeen = false;
+    // The acting view is loading a page (between its load start and its load end).
+    bool chromLoading = false;
 
     ActivityLog MemLog;
     TebligatList MemTebligatList;
@@ -118,6 +120,7 @@ public:
     void runChromScript(const QString& code);
     void pr_ChromButtonClik(const QString& id);
     bool fn_ElemanBulTikla(const QString& text, const QString& cls, const QString& tag, bool flag);
+    void ChromLoadStart();
     void ChromLoadEnd();
     void ChromLoadError(const QString& errorText);
     void ChromAddressChange(const QUrl& url);
@@ -127,6 +130,9 @@ public:
     // Lets the address changes the views have already queued reach the token bridge (which
     // runs to its end meanwhile), so that a load end handled first does not hide a login.
     void awaitQueuedAddressChanges();
+    // Pumps until the acting view's load under way has ended (or an error came, or the wait
+    // limit passed).
+    void awaitActingViewLoad();
     void WebBrowserDownloadComplete();
     void WebBrowserShowScriptError();
     void WebBrowserWebWorkerFinsihed() { gCaptchaYuklendi = true; }

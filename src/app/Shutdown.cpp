@@ -15,19 +15,19 @@ void Session::FormClose() {
     if (closeHandled_)
         return;
     closeHandled_ = true;
-    // 1.
+    // Nothing goes back to a host that did not start the tool.
     if (!cmd.tokenOk())
         return;
-    // 2., 3. Logouts; nothing waits for the site's answer beyond the click itself. A login
+    // Logouts; nothing waits for the site's answer beyond the click itself. A login
     // the site answered after its wait had given up is logged out of as well.
     if (gGirisBasarili || tokenAddressSeen)
         guard([this] { pr_GuvenliCikis(); });
     if (gInteraktifVergiDairesineGirisYapildi)
         guard([this] { portalLogout(); });
-    // 4.
+    // Nothing to write without the host database.
     if (!s.db.isOpen())
         return;
-    // 5. The log, line by line. A refused line does not keep the others back, and the user
+    // The log, line by line. A refused line does not keep the others back, and the user
     // hears of it once (not once per line).
     if (MemLog.isOpen()) {
         int refused = 0;
@@ -44,9 +44,9 @@ void Session::FormClose() {
         if (refused > 0)
             s.dialogs.plainMessage(firstError);
     }
-    // 6.
+    // The notifications found.
     guard([this] { storeTebligatRows(); });
-    // 7.
+    // The completion mark.
     guard([this] { s.db.exec(Statement::UpdateFirmaId, {}); });
 }
 

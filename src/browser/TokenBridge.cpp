@@ -8,7 +8,12 @@
 
 namespace etb {
 
-void Session::ChromLoadEnd() { gSayfaYuklendi = true; }
+void Session::ChromLoadStart() { chromLoading = true; }
+
+void Session::ChromLoadEnd() {
+    chromLoading = false;
+    gSayfaYuklendi = true;
+}
 
 void Session::ChromLoadError(const QString& errorText) {
     pr_LogYaz(QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. ") + errorText);
@@ -60,6 +65,15 @@ void Session::WebBrowserDownloadComplete() { gSayfaYuklendi = true; }
 void Session::WebBrowserShowScriptError() {
     // The error is swallowed (the view shows nothing); only the pause remains.
     pr_SureBekle(Pause::ScriptError);
+}
+
+void Session::awaitActingViewLoad() {
+    // Bounded by the wait limit; a page that never ends its load is left to the operation's
+    // own waits, as before.
+    const qint64 limit = scaled(Pause::WaitLimit);
+    const qint32 start = s.waiter.now();
+    while (chromLoading && !gHataOlustu && tickDistance(start, s.waiter.now()) <= limit)
+        s.waiter.pumpOnce(20);
 }
 
 } // namespace etb

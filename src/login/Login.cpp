@@ -45,6 +45,8 @@ bool Session::pr_VedopGiris() {
     if (gKullaniciGirisi) {
         if (gCaptchaKoduVar && s.ui.text(Ctl::EdtDogrulamaKodu).isEmpty())
             return fail(Ctl::EdtDogrulamaKodu, kCodeMissing);
+        // The statements need the login page itself: a load of it still under way ends first.
+        awaitActingViewLoad();
         for (const auto& [id, ctl] : kUserFields)
             runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
         if (gCaptchaKoduVar)
@@ -58,6 +60,7 @@ bool Session::pr_VedopGiris() {
                 return fail(c.field, c.message);
         if (gCaptchaKoduVar && s.ui.text(Ctl::EdtDogrulamaKoduTC).isEmpty())
             return fail(Ctl::EdtDogrulamaKoduTC, kCodeMissing);
+        awaitActingViewLoad();
         for (const auto& [id, ctl] : kTcFields)
             runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
         if (gCaptchaKoduVar)

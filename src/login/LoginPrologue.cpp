@@ -16,9 +16,8 @@ bool Session::pr_OturumAc() {
     const PrologueVariant& v = operation().prologue;
     if (v.checksFirst && !pr_VedopGiris())
         return false;
-    // 1.
+    // The indicators run while the operation does; the flags start afresh.
     s.ui.setIndicatorsRunning(true);
-    // 2.
     // After a rejected code the user was given a new captcha: the alert about the old code
     // says nothing about this attempt.
     if (v.clearsLoginHata || codeRejected)
@@ -27,14 +26,14 @@ bool Session::pr_OturumAc() {
     gSayfaYuklendi = false;
     gHataOlustu = false;
     codeRejected = false;
-    // 3.
+    // The login goes out (unless a field check stopped it).
     if (!v.checksFirst && !pr_VedopGiris())
         return false;
-    // 4.
+    // The site is given time to answer; the tax plates hide the form already now.
     pr_SureBekle(Pause::AfterLoginSent);
     if (v.hideBeforeWait)
         s.ui.hideForm();
-    // 5.
+    // The site's answer: a loaded page, an alert or a page error, within the wait limit.
     s.waiter.flagWait(
         Sure, Sure2, [this] { return gHataOlustu || gSayfaYuklendi; },
         [this, &v] {
@@ -49,7 +48,11 @@ bool Session::pr_OturumAc() {
     // on its way to the token bridge. It counts before the outcome is read.
     if (gSayfaYuklendi && !gGirisBasarili && !gHataOlustu)
         awaitQueuedAddressChanges();
-    // 6. A rejected code was answered by the alert handler itself (a new captcha, or the
+    // The bridge may have mirrored the logged-in address while the acting view still loads that
+    // page: its own load error, when it comes, must be known before the login counts.
+    if (gGirisBasarili && !gHataOlustu)
+        awaitActingViewLoad();
+    // A rejected code was answered by the alert handler itself (a new captcha, or the
     // end of the program past the limit); other alerts are reported here.
     if (!v.checksFirst && gHataOlustu && !gLoginHata.isEmpty() && !codeRejected) {
         BilgiMesaji(s.dialogs, gLoginHata + QStringLiteral("\r\n") +
@@ -57,7 +60,7 @@ bool Session::pr_OturumAc() {
         s.ui.requestClose();
         return false;
     }
-    // 7. A page that failed to load during the wait (the error is in the log) ends the
+    // A page that failed to load during the wait (the error is in the log) ends the
     // operation silently, even when its address already carried the token: nothing may go
     // on, or be logged, as logged in.
     if (gHataOlustu)

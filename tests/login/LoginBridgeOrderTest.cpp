@@ -47,7 +47,9 @@ struct OrderRig {
 
     // The views' own delivery: the load end at once, the address change through a queued call
     // (the acting view's address is the new one from then on).
+    void loadStart() { session->guard([this] { session->ChromLoadStart(); }); }
     void loadEnd() { session->guard([this] { session->ChromLoadEnd(); }); }
+    void loadError() { session->guard([this] { session->ChromLoadError(QStringLiteral("net::ERR_EMPTY_RESPONSE")); }); }
     void addressChange(const QUrl& url) {
         chrom.current = url;
         session->post([s = session.get(), url] { s->ChromAddressChange(url); });
@@ -94,7 +96,7 @@ TEST_P(BridgeOrder, TheAcceptedLoginIsNotLost) {
     };
 
     bool loggedIn = false;
-    r.session->guard([&] { loggedIn = r.session->pr_OturumAc(Session::Operation::Tebligat); });
+    r.session->guard([&] { loggedIn = r.session->pr_OturumAc(); });
 
     EXPECT_TRUE(loggedIn);
     EXPECT_TRUE(r.session->gGirisBasarili);
@@ -112,5 +114,34 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, BridgeOrder,
                          testing::Values(OrderCase{"AddressAndLoadEndInOneTurn", false},
                                          OrderCase{"LoadEndBeforeTheAddress", true}),
                          [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+// The logged-in page's address reaches the bridge, which mirrors it, while the acting view is
+// still loading that page; its load then fails. The failure must be known before the login
+// counts: the operation ends silently, as for any page error during the login.
+TEST(BridgeOrder, ALoadErrorAfterTheMirrorStillEndsTheLogin) {
+    OrderRig r;
+    r.onAnswer = [&](int sinceAnswer) {
+        if (sinceAnswer == 0) {
+            r.loadStart();
+            r.addressChange(kLoggedIn);
+        } else if (sinceAnswer == 8) {
+            r.loadError();
+            r.loadEnd();
+        }
+    };
+
+    bool loggedIn = true;
+    r.session->guard([&] { loggedIn = r.session->pr_OturumAc(); });
+
+    EXPECT_FALSE(loggedIn);
+    EXPECT_FALSE(r.session->gGirisBasarili);
+    EXPECT_EQ(r.web.navigations, QVector<QUrl>{kLoggedIn});
+    EXPECT_FALSE(r.ui.hidden);
+    EXPECT_TRUE(r.dialogs.boxes.isEmpty());
+    QStringList log;
+    for (const LogLine& l : r.session->MemLog.lines())
+        log << l.LOG_ACIKLAMA;
+    EXPECT_FALSE(log.contains(QStringLiteral("Sistem başarıyla giriş yapıldı."))) << log.join('|').toStdString();
+}
 
 } // namespace

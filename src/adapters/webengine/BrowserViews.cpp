@@ -106,6 +106,7 @@ void BrowserViews::attach(Session& session) {
     Session* s = &session;
 
     // ---- Chrom ----
+    connect(chromPage_, &QWebEnginePage::loadStarted, s, [s] { s->guard([s] { s->ChromLoadStart(); }); });
     connect(chromPage_, &QWebEnginePage::loadFinished, s, [s](bool) { s->guard([s] { s->ChromLoadEnd(); }); });
     connect(chromPage_, &QWebEnginePage::loadingChanged, s, [s](const QWebEngineLoadingInfo& info) {
         if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || info.errorCode() == kNetAborted)

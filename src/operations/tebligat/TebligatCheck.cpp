@@ -62,7 +62,7 @@ bool dataFolderTakesFiles(const QString& root, QString* reason) {
 void Session::BtnETebligatKontrolClick() {
     const IndicatorsRunning indicators(s.ui);
 
-    // 2.
+    // Log in; on failure the prologue has said what there is to say.
     pr_OturumAc();
     if (!gGirisBasarili)
         return;
@@ -74,17 +74,17 @@ void Session::BtnETebligatKontrolClick() {
         ~CloseAtEnd() { ui.requestClose(); }
     } closeAtEnd{s.ui};
 
-    // 3.
+    // The e-notification menu item, then its click.
     if (!pr_MenuSayfasinaGit(MenuSteps::tebligatMenu()) || gHataOlustu)
         return;
-    // 4.
+    // The notification page is there once its "Okunan Tebligatlar" tab shows.
     if (!pr_MenuSayfasinaGit(MenuSteps::tebligatOkunan()))
         return;
-    // 5.
+    // The reading view in front.
     s.ui.setActivePage(Page::TSWeb);
     pr_LogYaz(QStringLiteral("Tebligatlar sayfasına ulaşıldı."));
     pr_SureBekle(Pause::NotificationPage);
-    // 6. The message pop-up after login.
+    // The message pop-up after login.
     if (popupShows(s.web, QStringLiteral("cs-popup-window iv"), QStringLiteral("MesajxPosta kutunuzda"))) {
         if (const auto tamam = popupButton(s.web, QStringLiteral("Tamam"), nullptr))
             s.web.click(*tamam);
@@ -92,7 +92,7 @@ void Session::BtnETebligatKontrolClick() {
         CodeStr = ChromScripts::popupClose();
         runChromScript(CodeStr);
     }
-    // 7.
+    // A pause, then the envelopes and their documents.
     pr_SureBekle(Pause::BeforeEnvelopes);
     pr_ETebligatKontrolIslemleri();
 }
