@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtMath>
 #include <atomic>
 
@@ -54,10 +55,6 @@ void SqlHostDatabase::open(const QString& connectionString) {
 }
 
 bool SqlHostDatabase::isOpen() const { return open_; }
-
-QSqlDatabase SqlHostDatabase::database() const {
-    return open_ ? QSqlDatabase::database(name_, false) : QSqlDatabase();
-}
 
 void SqlHostDatabase::close() {
     if (!QSqlDatabase::contains(name_)) {
@@ -151,18 +148,49 @@ bool SqlHostDatabase::bindsMilliseconds(QSqlDatabase& db) {
     return probe.exec() && probe.next() && probe.value(0).toString().trimmed().endsWith(QLatin1String(".789"));
 }
 
-void SqlHostDatabase::exec(Statement statement, const QVariantMap& params) {
-    if (!open_)
-        throw error(QStringLiteral("Veri tabanı bağlantısı açık değil."));
-    const CatalogueEntry& entry = catalogueEntry(statement);
-    QSqlDatabase db = QSqlDatabase::database(name_, false);
-    QSqlQuery q(db);
+void SqlHostDatabase::run(QSqlQuery& q, const Statement& statement, const QVariantMap& params) {
+    const CatalogueEntry entry = catalogueEntry(statement);
     if (!q.prepare(entry.text(dialect_)))
         throw error(errorText(q.lastError()));
     for (const StatementParam& p : entry.params)
         q.bindValue(QLatin1Char(':') + p.name, boundValue(p, params.value(p.name), dialect_));
     if (!q.exec())
         throw error(errorText(q.lastError()));
+}
+
+void SqlHostDatabase::exec(const Statement& statement, const QVariantMap& params) {
+    if (!open_)
+        throw error(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    run(q, statement, params);
+}
+
+HostRows SqlHostDatabase::read(const Statement& statement, const QVariantMap& params) {
+    if (!open_)
+        throw error(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    // Rows are read once, front to back; decimals come as the server writes them.
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    run(q, statement, params);
+
+    HostRows rows;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        rows.columns << record.fieldName(i);
+    while (q.next()) {
+        QStringList row;
+        row.reserve(rows.columns.size());
+        for (int i = 0; i < rows.columns.size(); ++i) {
+            const QVariant v = q.value(i);
+            row << (v.isNull() ? QString() : v.toString());
+        }
+        rows.rows.append(row);
+    }
+    // A row that could not be fetched is an error, not the end of the rows.
+    if (q.lastError().isValid())
+        throw error(errorText(q.lastError()));
+    return rows;
 }
 
 } // namespace etb

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 namespace etb {
@@ -22,11 +23,10 @@ public:
     void open(const QString& connectionString) override;
     bool isOpen() const override;
     void close() override;
-    void exec(Statement statement, const QVariantMap& params) override;
+    void exec(const Statement& statement, const QVariantMap& params) override;
+    HostRows read(const Statement& statement, const QVariantMap& params) override;
 
     SqlDialect dialect() const { return dialect_; }
-    // The open connection, for the host reads; invalid when closed.
-    QSqlDatabase database() const;
     // The login time-out used for SQL Server, in seconds (scaled, at least 1).
     static int loginTimeoutSeconds(int unscaledSeconds);
     // How long an SQLite statement waits for another program's lock, in ms (scaled, at least 1).
@@ -38,6 +38,8 @@ private:
     static QString openSqliteIn(QSqlDatabase& db, const QFileInfo& file);
     static bool bindsMilliseconds(QSqlDatabase& db);
     [[noreturn]] void failOpen(const QString& text);
+    // The statement prepared in this dialect with its parameters bound, then executed.
+    void run(QSqlQuery& q, const Statement& statement, const QVariantMap& params);
 
     QString name_;
     SqlDialect dialect_ = SqlDialect::Sqlite;

@@ -8,6 +8,7 @@
 #include "app/Session.h"
 #include "app/Splash.h"
 #include "dialog/DlgBox.h"
+#include "operations/tebligat/TebligatStatements.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +34,7 @@ struct Application::Parts {
 };
 
 Application::Application(const QStringList& arguments) : p_(std::make_unique<Parts>()) {
+    registerTebligatStatements();
     QtEventPump::setTerminating(false);
     p_->form = std::make_unique<TFrmETebligat>();
     p_->dialogs = std::make_unique<WidgetDialogs>(p_->form.get());

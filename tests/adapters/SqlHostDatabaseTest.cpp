@@ -3,15 +3,19 @@
 #include "FakeTdsServer.h"
 #include "adapters/SqlHostDatabase.h"
 #include "app/Environment.h"
+#include "operations/tebligat/TebligatStatements.h"
+#include "support/HostDbFiles.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace etb;
@@ -19,26 +23,49 @@ using etb::test::FakeTdsServer;
 
 namespace {
 
-// Runs tools/make-host-db.sh into a fresh folder.
+// Reads of the tests, written as the owners of the host reads write theirs: the SQL Server
+// text with the general database's three-part names, the SQLite text derived from it.
+const Statement kMainRecord{"HostDbTest.MainRecord"};
+const Statement kBranches{"HostDbTest.Branches"};
+
+void registerTestReads() {
+    const QString mainRecord = "SELECT klavuz FROM [talpogenel].[dbo].[FirmalarListesi] WHERE subeno = 1";
+    registerStatement({kMainRecord, mainRecord, QString(), sqliteNames(mainRecord), {}});
+    const QString branches = "select subeno, subea, vergino, Edit3 TCNo, email\n"
+                             "from [talpogenel]..[FirmalarListesi]\n"
+                             "where klavuz = :PKlavuz order by subeno";
+    registerStatement({kBranches, branches, QString(), sqliteNames(branches), {{"PKlavuz", ParamKind::Text}}});
+}
+
+// Runs SQL on one of the folder's files through a connection of the test's own.
+QVariant runOn(const QString& file, const QString& sql) {
+    const QString name = QUuid::createUuid().toString();
+    QVariant value;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", name);
+        c.setDatabaseName(file);
+        EXPECT_TRUE(c.open()) << c.lastError().text().toStdString();
+        QSqlQuery q(c);
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        if (q.next())
+            value = q.value(0);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
+// A fresh host database from the schema files in a fresh folder.
 class HostDb : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        QProcess p;
-        const QString script = QProcessEnvironment::systemEnvironment().value("ETB_SOURCE_DIR") +
-                               "/tools/make-host-db.sh";
-        p.start("bash", {script, dir.path()});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        connectionString = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        ASSERT_NO_THROW(connectionString = test::makeHostDatabase(dir.path()));
+        registerTebligatStatements();
+        registerTestReads();
     }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    // One value read back through the tool's own connection.
-    QVariant scalar(SqlHostDatabase& db, const QString& sql) {
-        QSqlQuery q(db.database());
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        return q.next() ? q.value(0) : QVariant();
-    }
+    // One value read back from the company file; the tool's connection is not used.
+    QVariant scalar(SqlHostDatabase&, const QString& sql) { return runOn(path("company.db"), sql); }
 
     QTemporaryDir dir;
     QString connectionString;
@@ -46,6 +73,14 @@ protected:
 
 TEST_F(HostDb, TheScriptPrintsTheConnectionString) {
     EXPECT_EQ(connectionString, "Provider=SQLite;Data Source=" + path("company.db"));
+    // The demo's script makes the same files and prints the same string.
+    QProcess p;
+    p.start("bash", {QProcessEnvironment::systemEnvironment().value("ETB_SOURCE_DIR") + "/tools/make-host-db.sh",
+                     dir.path()});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), connectionString);
+    EXPECT_EQ(runOn(path("talpogenel.db"), "SELECT klavuz FROM FirmalarListesi").toString(), "00123");
 }
 
 TEST_F(HostDb, MissingOrForeignFileIsAnErrorAndNothingIsCreated) {
@@ -78,13 +113,75 @@ TEST_F(HostDb, GeneralDatabaseIsAttachedWhenPresent) {
     {
         SqlHostDatabase db;
         db.open(connectionString);
-        EXPECT_EQ(scalar(db, "SELECT klavuz FROM talpogenel.FirmalarListesi WHERE subeno = 1").toString(), "00123");
+        EXPECT_EQ(db.read(kMainRecord, {}).value(0, "klavuz"), "00123");
     }
     ASSERT_TRUE(QFile::remove(path("talpogenel.db")));
     SqlHostDatabase db;
     db.open(connectionString);
-    QSqlQuery q(db.database());
-    EXPECT_FALSE(q.exec("SELECT count(*) FROM talpogenel.FirmalarListesi"));
+    EXPECT_THROW(db.read(kMainRecord, {}), DatabaseError);
+}
+
+TEST_F(HostDb, ReadsBindTheKeyAndGiveEveryRowAsText) {
+    // Two more branches of the demo company (one without T.C. number and e-mail) and a company
+    // whose key holds quotes.
+    runOn(path("talpogenel.db"),
+          "INSERT INTO FirmalarListesi (klavuz, subeno, subea, vergino, Edit3, email) VALUES "
+          "('00123', 3, 'Şube Üsküdar', '1234567890', '', 'b@ornek.com.tr'),"
+          "('00123', 2, 'Şube Kadıköy', '1234567890', NULL, NULL),"
+          "('O''Brien \"x\" --', 1, 'Tırnaklı', '9876543210', '12345678901', NULL)");
+    SqlHostDatabase db;
+    db.open(connectionString);
+    const struct {
+        const char* key;
+        QStringList subea;    // by row
+        QStringList tcNo;     // by row
+        QStringList email;    // by row
+    } cases[] = {
+        {"00123", {"Merkez", "Şube Kadıköy", "Şube Üsküdar"}, {"", "", ""}, {"", "", "b@ornek.com.tr"}},
+        {"O'Brien \"x\" --", {"Tırnaklı"}, {"12345678901"}, {""}},
+        // Bound, never pasted into the text: nothing matches these keys.
+        {"x' OR '1'='1", {}, {}, {}},
+        {"00123' --", {}, {}, {}},
+        {"", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const HostRows rows = db.read(kBranches, {{"PKlavuz", QString::fromUtf8(c.key)}});
+        EXPECT_EQ(rows.columns, QStringList({"subeno", "subea", "vergino", "TCNo", "email"})) << c.key;
+        ASSERT_EQ(rows.count(), c.subea.size()) << c.key;
+        for (int r = 0; r < rows.count(); ++r) {
+            EXPECT_EQ(rows.value(r, "subea"), c.subea[r]) << c.key << " row " << r;
+            EXPECT_EQ(rows.value(r, "TCNO"), c.tcNo[r]) << c.key << " row " << r;   // letter case ignored
+            EXPECT_EQ(rows.value(r, "email"), c.email[r]) << c.key << " row " << r;
+        }
+        // Past the last row every column reads empty, as with a query without rows.
+        EXPECT_EQ(rows.value(rows.count(), "subea"), "") << c.key;
+    }
+    const HostRows demo = db.read(kBranches, {{"PKlavuz", "00123"}});
+    EXPECT_EQ(demo.rows[1], QStringList({"2", "Şube Kadıköy", "1234567890", "", ""}));
+    try {
+        demo.value(0, "Telefon");
+        ADD_FAILURE() << "read a column the statement does not return";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("Telefon"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(HostDb, UnknownStatementIsAnErrorNamingIt) {
+    SqlHostDatabase db;
+    db.open(connectionString);
+    const Statement unknown{"HostDbTest.NeverRegistered"};
+    for (const bool reading : {true, false}) {
+        try {
+            if (reading)
+                db.read(unknown, {});
+            else
+                db.exec(unknown, {});
+            ADD_FAILURE() << "ran an unknown statement";
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("HostDbTest.NeverRegistered"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(db.isOpen());
 }
 
 TEST_F(HostDb, StatementsRoundTrip) {
@@ -95,7 +192,7 @@ TEST_F(HostDb, StatementsRoundTrip) {
     db.exec(Statement::InsertLog, {{"TARIH", when}, {"ACIKLAMA", QString("Zarf Bulundu: ÇĞİÖŞÜ çğıöşü 'x'")}});
     db.exec(Statement::InsertLog, {{"TARIH", when.addMSecs(7)}, {"ACIKLAMA", QString()}});
 
-    db.exec(Statement::InsertTebligat, {{"GONDEREN_BIRIM", "Kadıköy V.D."},
+    db.exec(InsertTebligat, {{"GONDEREN_BIRIM", "Kadıköy V.D."},
                                         {"GONDERME_TARIHI", "12.03.2024"},
                                         {"TEBLIG_TARIHI", "13.03.2024"},
                                         {"TEBLIG_BELGE_TURU", "Ödeme Emri"},
@@ -120,9 +217,9 @@ TEST_F(HostDb, StatementsRoundTrip) {
 TEST_F(HostDb, RefusedInsertRaisesAndLeavesTheOthers) {
     SqlHostDatabase db;
     db.open(connectionString);
-    db.exec(Statement::InsertTebligat, {{"BELGE_NO", "1"}});
-    EXPECT_THROW(db.exec(Statement::InsertTebligat, {{"BELGE_NO", ""}}), DatabaseError);
-    db.exec(Statement::InsertTebligat, {{"BELGE_NO", "3"}});
+    db.exec(InsertTebligat, {{"BELGE_NO", "1"}});
+    EXPECT_THROW(db.exec(InsertTebligat, {{"BELGE_NO", ""}}), DatabaseError);
+    db.exec(InsertTebligat, {{"BELGE_NO", "3"}});
     EXPECT_EQ(scalar(db, "SELECT group_concat(BELGE_NO) FROM E_TEBLIGAT").toString(), "1,3");
 }
 
@@ -133,6 +230,14 @@ TEST_F(HostDb, ClosedDatabaseRefusesStatements) {
     db.close();
     EXPECT_FALSE(db.isOpen());
     EXPECT_THROW(db.exec(Statement::UpdateFirmaId, {}), DatabaseError);
+}
+
+TEST_F(HostDb, ClosedDatabaseRefusesReads) {
+    SqlHostDatabase db;
+    EXPECT_THROW(db.read(kMainRecord, {}), DatabaseError);
+    db.open(connectionString);
+    db.close();
+    EXPECT_THROW(db.read(kMainRecord, {}), DatabaseError);
 }
 
 // The host (here an sqlite3 process) holding an exclusive lock on one of its files for a while.
@@ -283,16 +388,80 @@ TEST(SqlServerOpen, LoginCarriesTheHostsCredentialsExactly) {
     }
 }
 
+// A database of the test's own on a real server, with the collation of the database the host's
+// string names (Turkish letters travel as text in that code page). The test reads back through
+// a connection of its own; the database is dropped at the end.
+class ScratchDatabase {
+public:
+    explicit ScratchDatabase(const QString& hostAdo)
+        : name_("etebligat_test_" + QUuid::createUuid().toString(QUuid::Id128).left(12)),
+          connection_(QUuid::createUuid().toString()) {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QODBC", connection_);
+        c.setDatabaseName(parseHostConnection(hostAdo).odbc);
+        if (!c.open()) {
+            error = c.lastError().text();
+            return;
+        }
+        QSqlQuery q(c);
+        QString collation;
+        if (q.exec("SELECT CONVERT(nvarchar(128), DATABASEPROPERTYEX(DB_NAME(), 'Collation'))") && q.next())
+            collation = q.value(0).toString();
+        if (!QRegularExpression("^\\w+$").match(collation).hasMatch()) {
+            error = "no collation of the host's database: " + q.lastError().text();
+            return;
+        }
+        if (!q.exec(QString("CREATE DATABASE [%1] COLLATE %2").arg(name_, collation))) {
+            error = q.lastError().text();
+            return;
+        }
+        made_ = true;
+        if (!q.exec(QString("USE [%1]").arg(name_))) {
+            error = q.lastError().text();
+            return;
+        }
+        QString a = hostAdo.trimmed();
+        while (a.endsWith(';'))
+            a.chop(1);
+        ado = a + ";Initial Catalog=" + name_;   // the last of a repeated key wins
+    }
+    ~ScratchDatabase() {
+        {
+            QSqlDatabase c = QSqlDatabase::database(connection_, false);
+            if (made_) {
+                QSqlQuery q(c);
+                q.exec("USE master");
+                q.exec(QString("ALTER DATABASE [%1] SET SINGLE_USER WITH ROLLBACK IMMEDIATE").arg(name_));
+                q.exec(QString("DROP DATABASE [%1]").arg(name_));
+            }
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(connection_);
+    }
+    bool ready() const { return !ado.isEmpty(); }
+    QSqlDatabase connection() const { return QSqlDatabase::database(connection_, false); }
+
+    QString ado;     // the host's string, naming this database
+    QString error;
+
+private:
+    QString name_;
+    QString connection_;
+    bool made_ = false;
+};
+
 // A real SQL Server, named by ETEBLIGAT_TEST_MSSQL as an ADO connection string. Everything
-// happens in a transaction that is rolled back.
+// happens in a scratch database that is dropped at the end.
 TEST(SqlServerOpen, RealServerRoundTrip) {
-    const QString ado = QProcessEnvironment::systemEnvironment().value("ETEBLIGAT_TEST_MSSQL");
-    if (ado.isEmpty())
+    const QString hostAdo = QProcessEnvironment::systemEnvironment().value("ETEBLIGAT_TEST_MSSQL");
+    if (hostAdo.isEmpty())
         GTEST_SKIP() << "skipped: set ETEBLIGAT_TEST_MSSQL to an ADO connection string of a test SQL Server";
+    const ScratchDatabase scratch(hostAdo);
+    ASSERT_TRUE(scratch.ready()) << scratch.error.toStdString();
+    const QString ado = scratch.ado;
+    registerTebligatStatements();
     SqlHostDatabase db;
     db.open(ado);
-    QSqlDatabase c = db.database();
-    ASSERT_TRUE(c.transaction());
+    QSqlDatabase c = scratch.connection();
     QSqlQuery q(c);
     ASSERT_TRUE(q.exec("IF OBJECT_ID('E_TEBLIGAT_LOG') IS NULL CREATE TABLE E_TEBLIGAT_LOG (ID int IDENTITY "
                        "PRIMARY KEY, TARIH datetime, ACIKLAMA nvarchar(500), FIRMA_ID int NOT NULL DEFAULT 1)"))
@@ -305,7 +474,7 @@ TEST(SqlServerOpen, RealServerRoundTrip) {
     const QString text = "Tebligat ÇĞİÖŞÜ çğıöşü etebligat-test";
     db.exec(Statement::InsertLog, {{"TARIH", QDateTime(QDate(2024, 3, 12), QTime(10, 15, 30, 120))},
                                    {"ACIKLAMA", text}});
-    db.exec(Statement::InsertTebligat, {{"BELGE_NO", "etebligat-test"}, {"TEBLIG_BELGE_TURU", "Ödeme Emri"}});
+    db.exec(InsertTebligat, {{"BELGE_NO", "etebligat-test"}, {"TEBLIG_BELGE_TURU", "Ödeme Emri"}});
     ASSERT_TRUE(q.exec("SELECT TOP 1 CONVERT(varchar(30), TARIH, 126), ACIKLAMA, FIRMA_ID FROM E_TEBLIGAT_LOG "
                        "WHERE ACIKLAMA LIKE '%etebligat-test' ORDER BY ID DESC"));
     ASSERT_TRUE(q.next());
@@ -316,7 +485,6 @@ TEST(SqlServerOpen, RealServerRoundTrip) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "Ödeme Emri");
     q.finish();
-    c.rollback();
 }
 
 } // namespace

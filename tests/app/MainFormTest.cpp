@@ -3,6 +3,7 @@
 #include "adapters/SqlHostDatabase.h"
 
 #include "app/ActivityIndicator.h"
+#include "operations/tebligat/TebligatStatements.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -566,7 +567,7 @@ TEST_P(Closing, KapatLogsAndTheHandBackRunsOnce) {
             logged << params.value("ACIKLAMA").toString();
     EXPECT_EQ(logged, c.logged);
     EXPECT_EQ(r.db.count(Statement::UpdateFirmaId), c.updates);
-    EXPECT_EQ(r.db.count(Statement::InsertTebligat), 0);
+    EXPECT_EQ(r.db.count(InsertTebligat), 0);
     if (!r.db.executed.isEmpty()) {
         EXPECT_EQ(r.db.executed.last().first, Statement::UpdateFirmaId);
     }
@@ -593,7 +594,7 @@ TEST(ClosingWithRefusedLog, ReportsOnceAndStillMarksTheRun) {
     ShellRig::settle();
     ASSERT_TRUE(r.form.closeHandlerRan());
     // Both log lines were tried, the user heard of it once, and the run was still marked.
-    EXPECT_EQ(r.db.calls.filter(QStringLiteral("exec %1").arg(int(Statement::InsertLog))).size(), 2);
+    EXPECT_EQ(r.db.calls.filter(QStringLiteral("exec %1").arg(Statement::InsertLog.name())).size(), 2);
     ASSERT_EQ(r.hook.records().size(), 1) << r.hook.texts().join(" | ").toStdString();
     EXPECT_EQ(r.hook.records().first().kind, DialogRecord::Plain);
     EXPECT_EQ(r.hook.records().first().text, QStringLiteral("E_TEBLIGAT_LOG: permission denied"));

@@ -45,15 +45,19 @@ public:
     }
 };
 
-// Host database that records every call. openError makes open() fail with that text.
+// Host database that records every call. openError makes open() fail with that text; reads
+// are answered from the rows the test gives per statement name (none: no rows).
 class FakeHostDatabase : public HostDatabase {
 public:
     std::optional<QString> openError;
     std::optional<QString> execError;   // every exec fails with this text
     std::optional<Statement> failOnly;  // ... or only this statement does
+    std::optional<QString> readError;   // every read fails with this text
     bool open_ = false;
-    QStringList calls;                  // "open <string>", "close", "exec <n>"
+    QStringList calls;                  // "open <string>", "close", "exec <name>", "read <name>"
     QVector<std::pair<Statement, QVariantMap>> executed;
+    QVector<std::pair<Statement, QVariantMap>> reads;
+    std::map<QString, HostRows> answers;   // by statement name
 
     void open(const QString& connectionString) override {
         calls << QStringLiteral("open ") + connectionString;
@@ -66,13 +70,21 @@ public:
         calls << QStringLiteral("close");
         open_ = false;
     }
-    void exec(Statement statement, const QVariantMap& params) override {
-        calls << QStringLiteral("exec %1").arg(int(statement));
+    void exec(const Statement& statement, const QVariantMap& params) override {
+        calls << QStringLiteral("exec ") + statement.name();
         if (execError && (!failOnly || *failOnly == statement))
             throw DatabaseError(execError->toStdString());
         executed.append({statement, params});
     }
-    int count(Statement s) const {
+    HostRows read(const Statement& statement, const QVariantMap& params) override {
+        calls << QStringLiteral("read ") + statement.name();
+        if (readError)
+            throw DatabaseError(readError->toStdString());
+        reads.append({statement, params});
+        const auto it = answers.find(statement.name());
+        return it == answers.end() ? HostRows{} : it->second;
+    }
+    int count(const Statement& s) const {
         int n = 0;
         for (const auto& e : executed)
             n += e.first == s;

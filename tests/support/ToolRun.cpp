@@ -1,5 +1,7 @@
 #include "ToolRun.h"
 
+#include "HostDbFiles.h"
+
 #include "app/Application.h"
 #include "app/Environment.h"
 #include "app/MainForm.h"
@@ -10,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,16 +19,9 @@
 #include <QThread>
 #include <QUuid>
 
-namespace {
-QString sourceDir() { return qEnvironmentVariable("ETB_SOURCE_DIR", QStringLiteral(".")); }
-} // namespace
-
 ToolRun::ToolRun(double timeScale) : scale_(timeScale) {
     QDir(dir_.path()).mkpath(QStringLiteral("data"));
-    QProcess make;
-    make.start(QStringLiteral("bash"),
-               {sourceDir() + QStringLiteral("/tools/make-host-db.sh"), dir_.path()});
-    make.waitForFinished(30000);
+    etb::test::makeHostDatabase(dir_.path());
 }
 
 ToolRun::~ToolRun() {

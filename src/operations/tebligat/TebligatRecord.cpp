@@ -1,5 +1,6 @@
 #include "app/Session.h"
 #include "browser/TableReading.h"
+#include "operations/tebligat/TebligatStatements.h"
 
 namespace etb {
 
@@ -60,13 +61,13 @@ void Session::storeTebligatRows() {
         return;
     for (const TebligatRow& row : MemTebligatList.rows()) {
         try {
-            s.db.exec(Statement::InsertTebligat, {{QStringLiteral("GONDEREN_BIRIM"), row.GONDEREN_BIRIM},
-                                                  {QStringLiteral("GONDERME_TARIHI"), row.GONDERME_TARIHI},
-                                                  {QStringLiteral("TEBLIG_TARIHI"), row.TEBLIG_TARIHI},
-                                                  {QStringLiteral("TEBLIG_BELGE_TURU"), row.TEBLIG_BELGE_TURU},
-                                                  {QStringLiteral("BELGE_NO"), row.BELGE_NO},
-                                                  {QStringLiteral("BELGE_YOLU"), row.BELGE_YOLU},
-                                                  {QStringLiteral("BELGE_FILE_NAME"), row.BELGE_FILE_NAME}});
+            s.db.exec(InsertTebligat, {{QStringLiteral("GONDEREN_BIRIM"), row.GONDEREN_BIRIM},
+                                       {QStringLiteral("GONDERME_TARIHI"), row.GONDERME_TARIHI},
+                                       {QStringLiteral("TEBLIG_TARIHI"), row.TEBLIG_TARIHI},
+                                       {QStringLiteral("TEBLIG_BELGE_TURU"), row.TEBLIG_BELGE_TURU},
+                                       {QStringLiteral("BELGE_NO"), row.BELGE_NO},
+                                       {QStringLiteral("BELGE_YOLU"), row.BELGE_YOLU},
+                                       {QStringLiteral("BELGE_FILE_NAME"), row.BELGE_FILE_NAME}});
         } catch (const std::exception&) {
             // A refused row does not keep the others from being stored.
         }

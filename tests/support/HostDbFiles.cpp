@@ -1,0 +1,114 @@
+#include "HostDbFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <stdexcept>
+
+namespace etb::test {
+
+namespace {
+
+[[noreturn]] void fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
+
+QString sourceDir() { return qEnvironmentVariable("ETB_SOURCE_DIR", QStringLiteral(".")); }
+
+// The statements of an SQL script, in order; a piece holding only comments and blanks is dropped.
+QStringList sqlStatements(const QString& script) {
+    QStringList out;
+    QString current;
+    bool meaningful = false;   // the current piece holds more than comments and blanks
+    const qsizetype n = script.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = script.at(i);
+        const QChar next = i + 1 < n ? script.at(i + 1) : QChar();
+        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            const qsizetype end = script.indexOf(QLatin1Char('\n'), i);
+            const qsizetype stop = end < 0 ? n : end;
+            current += QStringView(script).mid(i, stop - i);
+            i = stop - 1;
+            continue;
+        }
+        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = script.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            current += QStringView(script).mid(i, stop - i);
+            i = stop - 1;
+            continue;
+        }
+        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            // A doubled closing quote inside stands for itself and is skipped with the rest.
+            const qsizetype end = script.indexOf(close, i + 1);
+            const qsizetype stop = end < 0 ? n : end + 1;
+            current += QStringView(script).mid(i, stop - i);
+            meaningful = true;
+            i = stop - 1;
+            continue;
+        }
+        current += c;
+        if (c == QLatin1Char(';')) {
+            if (meaningful)
+                out << current.trimmed();
+            current.clear();
+            meaningful = false;
+        } else if (!c.isSpace()) {
+            meaningful = true;
+        }
+    }
+    if (meaningful)
+        out << current.trimmed();
+    return out;
+}
+
+// Runs every statement of the script in the new database file, all or nothing.
+void build(const QString& dbFile, const QString& scriptFile) {
+    QFile f(scriptFile);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("%1: %2").arg(scriptFile, f.errorString()));
+    const QStringList statements = sqlStatements(QString::fromUtf8(f.readAll()));
+
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(dbFile + QLatin1String(suffix));
+    const QString name = QUuid::createUuid().toString();
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dbFile);
+        if (!db.open()) {
+            failure = QStringLiteral("%1: %2").arg(dbFile, db.lastError().text());
+        } else {
+            db.transaction();
+            for (const QString& statement : statements) {
+                QSqlQuery q(db);
+                if (!q.exec(statement)) {
+                    failure = QStringLiteral("%1: %2\n%3").arg(scriptFile, q.lastError().text(), statement);
+                    break;
+                }
+            }
+            if (failure.isEmpty() && !db.commit())
+                failure = QStringLiteral("%1: %2").arg(dbFile, db.lastError().text());
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        fail(failure);
+}
+
+} // namespace
+
+QString makeHostDatabase(const QString& dir) {
+    if (!QDir().mkpath(dir))
+        fail(QStringLiteral("cannot make the folder %1").arg(dir));
+    const QDir d(dir);
+    build(d.absoluteFilePath(QStringLiteral("company.db")), sourceDir() + QStringLiteral("/tests/host/schema.sql"));
+    build(d.absoluteFilePath(QStringLiteral("talpogenel.db")),
+          sourceDir() + QStringLiteral("/tests/host/talpogenel.sql"));
+    return QStringLiteral("Provider=SQLite;Data Source=") + d.absoluteFilePath(QStringLiteral("company.db"));
+}
+
+} // namespace etb::test
