@@ -103,7 +103,12 @@ public:
     // The close handler; runs its hand-back once per run however often it is called.
     void FormClose();
     bool closeHandled() const { return closeHandled_; }
-    void pr_LogYaz(const QString& text) { MemLog.pr_LogYaz(text); }
+    // Once the log has been handed back to the host, a line can reach nobody: a handler still
+    // unwinding after the close adds nothing, so the log in memory is the one the host got.
+    void pr_LogYaz(const QString& text) {
+        if (!closeHandled_)
+            MemLog.pr_LogYaz(text);
+    }
     void pr_SureBekle(int ms) { s.waiter.pr_SureBekle(ms); }
     Mode mode() const;
     // The row of the operations table that argument 5 selects.
