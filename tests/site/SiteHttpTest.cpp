@@ -434,6 +434,20 @@ TEST_F(SiteHttpTest, ADocumentAnswersTheSamePdfAsAnAttachmentEveryTime) {
     EXPECT_EQ(site().get(site().applicationUrl(QStringLiteral("/ebelge/indir?anahtar=bilinmeyen"))).status, 404);
 }
 
+TEST_F(SiteHttpTest, TheDocumentEventNamesTheNotificationsNumberAsItsKey) {
+    const QString token = loginToken();
+    for (int i : {1, 0}) {
+        SCOPED_TRACE(i);
+        site().get(site().applicationUrl(openAndGetDocument(token, i)));
+    }
+    const auto documents = site().eventsOfKind(QStringLiteral("document"));
+    ASSERT_EQ(documents.size(), 2);
+    EXPECT_EQ(documents.at(0).value(QStringLiteral("key")).toString(), QStringLiteral("2024010077"));
+    EXPECT_EQ(documents.at(0).value(QStringLiteral("sira")).toInt(), 1);
+    EXPECT_EQ(documents.at(1).value(QStringLiteral("key")).toString(), QStringLiteral("2024010001"));
+    EXPECT_EQ(documents.at(1).value(QStringLiteral("belgeNo")).toString(), QStringLiteral("2024010001"));
+}
+
 TEST_F(SiteHttpTest, InjectedDocumentFailuresStartFromTheirRequestNumber) {
     struct Case {
         const char* name;

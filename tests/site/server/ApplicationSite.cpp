@@ -2,21 +2,17 @@
 
 #include "CaptchaImage.h"
 #include "PageTemplate.h"
-#include "PdfDocument.h"
 #include "StaticFiles.h"
+#include "TebligatSite.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QTimer>
-#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
 const QString kLoginPath = QStringLiteral("/");
 const QString kAppPath = QStringLiteral("/uygulama/anasayfa");
-const QString kDocumentPath = QStringLiteral("/ebelge/indir");
 const QString kSessionEnded = QStringLiteral("Oturumunuz sonlanmıştır. Lütfen yeniden giriş yapınız.");
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
@@ -45,7 +41,60 @@ bool sameLetter(const QString& a, const QString& b) {
 
 }  // namespace
 
-ApplicationSite::ApplicationSite(SiteState* state, QObject* parent) : QObject(parent), state_(state) {}
+ApplicationSite::ApplicationSite(SiteState* state, QObject* parent) : QObject(parent), state_(state) {
+    using Answer = std::function<void(const Request&, const ExchangePtr&, AppSession*)>;
+    auto route = [this](const QString& path, bool postOnly, bool needsSession, Answer answer) {
+        routes_.append(Route{path, postOnly, needsSession, std::move(answer)});
+    };
+    auto page = [this](const Request&, const ExchangePtr& e, AppSession*) { loginPage(e); };
+    route(kLoginPath, false, false, page);
+    route(QStringLiteral("/index.jsp"), false, false, page);
+    route(QStringLiteral("/captcha/cerceve"), false, false,
+          [this](const Request& r, const ExchangePtr& e, AppSession*) { captchaFrame(r, e); });
+    route(QStringLiteral("/captcha/jcaptcha"), false, false,
+          [this](const Request& r, const ExchangePtr& e, AppSession*) { captchaPicture(r, e); });
+    route(QStringLiteral("/giris"), true, false,
+          [this](const Request& r, const ExchangePtr& e, AppSession*) { login(r, e, false); });
+    route(QStringLiteral("/giris/tckn"), true, false,
+          [this](const Request& r, const ExchangePtr& e, AppSession*) { login(r, e, true); });
+    route(kAppPath, false, false,
+          [this](const Request& r, const ExchangePtr& e, AppSession*) { applicationPage(r, e); });
+    route(DocumentStore::path(), false, false,
+          [this](const Request& r, const ExchangePtr& e, AppSession*) { state_->documents().serve(state_, r, e); });
+    route(QStringLiteral("/sorgu/vkn"), false, false,
+          [this](const Request& r, const ExchangePtr& e, AppSession*) { vknQuery(r, e); });
+    // Logout answers also for an ended or unknown session (a second view logs out too).
+    route(QStringLiteral("/api/cikis"), true, false,
+          [this](const Request& r, const ExchangePtr& e, AppSession*) { logout(r, e); });
+    route(QStringLiteral("/api/menu"), true, true,
+          [this](const Request& r, const ExchangePtr& e, AppSession* s) { menu(s, r, e); });
+    route(QStringLiteral("/favicon.ico"), false, false,
+          [](const Request&, const ExchangePtr& e, AppSession*) { e->send(204, {}, {}); });
+
+    // The operations, each on its own path prefix.
+    addOperation(std::make_unique<TebligatSite>(state));
+}
+
+void ApplicationSite::addOperation(std::unique_ptr<OperationHandler> operation) {
+    const QString prefix = operation->pathPrefix();
+    if (!prefix.startsWith(QLatin1Char('/')) || !prefix.endsWith(QLatin1Char('/')))
+        qFatal("an operation's path prefix starts and ends with '/': %s", qPrintable(prefix));
+    for (const auto& other : operations_)
+        if (prefix.startsWith(other->pathPrefix()) || other->pathPrefix().startsWith(prefix))
+            qFatal("operation path prefixes overlap: %s, %s", qPrintable(prefix), qPrintable(other->pathPrefix()));
+    for (const Route& r : routes_)
+        if (r.path.startsWith(prefix))
+            qFatal("operation path prefix %s covers the site's own %s", qPrintable(prefix), qPrintable(r.path));
+    state_->addOperation(operation.get());
+    operations_.push_back(std::move(operation));
+}
+
+OperationHandler* ApplicationSite::operationFor(const QString& path) const {
+    for (const auto& operation : operations_)
+        if (path.startsWith(operation->pathPrefix()))
+            return operation.get();
+    return nullptr;
+}
 
 void ApplicationSite::handle(const Request& request, const ExchangePtr& exchange) {
     PageError error;
@@ -69,41 +118,27 @@ void ApplicationSite::dispatch(const Request& request, const ExchangePtr& exchan
     const QString& path = request.path;
     if (serveStaticFile(state_->siteDir(), request, exchange))
         return;
-    if (path == kLoginPath || path == QStringLiteral("/index.jsp"))
-        return loginPage(exchange);
-    if (path == QStringLiteral("/captcha/cerceve"))
-        return captchaFrame(request, exchange);
-    if (path == QStringLiteral("/captcha/jcaptcha"))
-        return captchaPicture(request, exchange);
-    if (path == QStringLiteral("/giris") && request.isPost())
-        return login(request, exchange, false);
-    if (path == QStringLiteral("/giris/tckn") && request.isPost())
-        return login(request, exchange, true);
-    if (path == kAppPath)
-        return applicationPage(request, exchange);
-    if (path == kDocumentPath)
-        return document(request, exchange);
-    if (path == QStringLiteral("/sorgu/vkn"))
-        return vknQuery(request, exchange);
-    if (path == QStringLiteral("/api/cikis") && request.isPost())
-        return logout(request, exchange);
-    if (path.startsWith(QStringLiteral("/api/"))) {
-        AppSession* session = state_->session(request.param(QStringLiteral("token")));
+    const Route* route = nullptr;
+    for (const Route& r : routes_) {
+        if (r.path == path && (!r.postOnly || request.isPost())) {
+            route = &r;
+            break;
+        }
+    }
+    OperationHandler* operation = route ? nullptr : operationFor(path);
+    AppSession* session = nullptr;
+    // The application's calls need the session their token names.
+    if ((route && route->needsSession) || (!route && path.startsWith(QStringLiteral("/api/")))) {
+        session = state_->session(request.param(QStringLiteral("token")));
         if (!session || session->ended) {
             exchange->sendJson(json({{QStringLiteral("ok"), false}, {QStringLiteral("mesaj"), kSessionEnded}}), 401);
             return;
         }
-        if (path == QStringLiteral("/api/tebligat/liste"))
-            return notificationList(session, exchange);
-        if (path == QStringLiteral("/api/tebligat/zarf") && request.isPost())
-            return openEnvelope(session, request, exchange);
-        if (path == QStringLiteral("/api/menu") && request.isPost())
-            return menu(session, request, exchange);
     }
-    if (path == QStringLiteral("/favicon.ico")) {
-        exchange->send(204, {}, {});
+    if (route)
+        return route->answer(request, exchange, session);
+    if (operation && operation->handle(request, exchange, session))
         return;
-    }
     exchange->sendHtml(QStringLiteral("<html><body><h1>404</h1><p>Sayfa bulunamadı.</p></body></html>"), 404);
 }
 
@@ -260,99 +295,25 @@ void ApplicationSite::applicationPage(const Request& request, const ExchangePtr&
     QJsonObject alerts;
     for (auto it = s.pageAlerts.begin(); it != s.pageAlerts.end(); ++it)
         alerts.insert(it.key(), it.value());
-    const QJsonObject config{
+    QJsonObject config{
         {QStringLiteral("token"), token},
         {QStringLiteral("unvan"), s.unvan},
         {QStringLiteral("kullanici"), session->loginKind == QStringLiteral("tckn") ? s.tc : s.kullaniciKodu},
         {QStringLiteral("girisZamani"), now()},
         {QStringLiteral("menuDelayMs"), numbers(s.menuDelayMs)},
         {QStringLiteral("elementDelayMs"), numbers(s.elementDelayMs)},
-        {QStringLiteral("messagePopup"), s.messagePopup},
-        {QStringLiteral("messagePopupTamam"), s.messagePopupTamam},
-        {QStringLiteral("confirmationDelayMs"), s.confirmationDelayMs},
-        {QStringLiteral("successPopupDelayMs"), s.successPopupDelayMs},
         {QStringLiteral("pageAlerts"), alerts},
     };
+    // Each operation's own entries (e.g. messagePopup for the e-notification page).
+    for (const auto& operation : operations_) {
+        const QJsonObject own = operation->pageConfig();
+        for (auto it = own.begin(); it != own.end(); ++it)
+            config.insert(it.key(), it.value());
+    }
     sendPage(QStringLiteral("uygulama.html"), exchange, [&](PageTemplate& page) {
         page.setRaw(QStringLiteral("CONFIG"), PageTemplate::scriptSafeJson(json(config)))
             .set(QStringLiteral("UNVAN"), s.unvan);
     });
-}
-
-QString ApplicationSite::documentAddress(int index) const {
-    return kDocumentPath + QStringLiteral("?anahtar=") + state_->notifications().at(index).documentKey;
-}
-
-QString ApplicationSite::documentFileName(int index) const {
-    const ScenarioNotification& n = state_->scenario().notifications.at(index);
-    if (!n.fileName.isEmpty())
-        return n.fileName;
-    QString number = n.belgeNo;
-    number.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    return QStringLiteral("Tebligat_%1.pdf").arg(number.isEmpty() ? QString::number(index + 1) : number);
-}
-
-void ApplicationSite::notificationList(AppSession* session, const ExchangePtr& exchange) {
-    const Scenario& s = state_->scenario();
-    QJsonArray list;
-    int unread = 0;
-    for (int i = 0; i < s.notifications.size(); ++i) {
-        const ScenarioNotification& n = s.notifications.at(i);
-        const NotificationState& st = state_->notifications().at(i);
-        QString zarf;
-        if (!n.zarf.isEmpty())
-            zarf = st.opened ? QStringLiteral("Zarf İçeriği Gör") : QStringLiteral("Zarf Aç");
-        if (zarf == QStringLiteral("Zarf Aç"))
-            ++unread;
-        QJsonObject o{{QStringLiteral("sira"), i},
-                      {QStringLiteral("gonderenBirim"), n.gonderenBirim},
-                      {QStringLiteral("vergiDairesi"), n.vergiDairesi},
-                      {QStringLiteral("gondermeTarihi"), n.gondermeTarihi},
-                      {QStringLiteral("tebligTarihi"), n.tebligTarihi},
-                      {QStringLiteral("belgeTuru"), n.belgeTuru},
-                      {QStringLiteral("belgeNo"), n.belgeNo},
-                      {QStringLiteral("zarf"), zarf},
-                      {QStringLiteral("onay"), n.confirmation},
-                      {QStringLiteral("okunmaTarihi"), st.openedAt}};
-        if (session->viewed.contains(i) && st.opened)
-            o.insert(QStringLiteral("belge"),
-                     QJsonObject{{QStringLiteral("adres"), documentAddress(i)},
-                                 {QStringLiteral("dosyaAdi"), documentFileName(i)},
-                                 {QStringLiteral("gecikmeMs"), n.downloadDelayMs}});
-        list.append(o);
-    }
-    QString message = s.messageText;
-    if (message.isEmpty())
-        message = QStringLiteral("Posta kutunuzda okunmamış %1 adet tebligat bulunmaktadır. Tebligatlarınızı "
-                                 "\"Okunmamış Tebligatlar\" bölümünden görüntüleyebilirsiniz.")
-                      .arg(unread);
-    exchange->sendJson(json({{QStringLiteral("ok"), true},
-                             {QStringLiteral("bildirimler"), list},
-                             {QStringLiteral("mesaj"), message}}));
-}
-
-void ApplicationSite::openEnvelope(AppSession* session, const Request& request, const ExchangePtr& exchange) {
-    bool ok = false;
-    const int i = request.param(QStringLiteral("sira")).toInt(&ok);
-    const Scenario& s = state_->scenario();
-    if (!ok || i < 0 || i >= s.notifications.size() || s.notifications.at(i).zarf.isEmpty()) {
-        exchange->sendJson(json({{QStringLiteral("ok"), false}, {QStringLiteral("mesaj"), QStringLiteral("Zarf bulunamadı.")}}), 404);
-        return;
-    }
-    NotificationState& st = state_->notifications()[i];
-    const bool alreadyOpen = st.opened;
-    if (!st.opened) {
-        st.opened = true;
-        st.openedAt = now();
-    }
-    session->viewed.insert(i);
-    state_->record(QStringLiteral("envelope-open"),
-                   {{QStringLiteral("token"), session->token}, {QStringLiteral("sira"), i},
-                    {QStringLiteral("belgeNo"), s.notifications.at(i).belgeNo},
-                    {QStringLiteral("belgeTuru"), s.notifications.at(i).belgeTuru},
-                    {QStringLiteral("elementId"), request.param(QStringLiteral("eleman"))},
-                    {QStringLiteral("alreadyOpen"), alreadyOpen}});
-    exchange->sendJson(json({{QStringLiteral("ok"), true}, {QStringLiteral("alreadyOpen"), alreadyOpen}}));
 }
 
 void ApplicationSite::menu(AppSession* session, const Request& request, const ExchangePtr& exchange) {
@@ -374,61 +335,6 @@ void ApplicationSite::logout(const Request& request, const ExchangePtr& exchange
                                               {QStringLiteral("known"), known},
                                               {QStringLiteral("alreadyEnded"), alreadyEnded}});
     exchange->sendJson(json({{QStringLiteral("ok"), true}, {QStringLiteral("adres"), QStringLiteral("/?cikis=1")}}));
-}
-
-void ApplicationSite::document(const Request& request, const ExchangePtr& exchange) {
-    const int i = state_->notificationByDocumentKey(request.param(QStringLiteral("anahtar")));
-    if (i < 0) {
-        state_->record(QStringLiteral("document"), {{QStringLiteral("sira"), -1}, {QStringLiteral("status"), 404}});
-        exchange->sendHtml(QStringLiteral("<html><body><h1>404</h1><p>Belge bulunamadı.</p></body></html>"), 404);
-        return;
-    }
-    const ScenarioNotification& n = state_->scenario().notifications.at(i);
-    NotificationState& st = state_->notifications()[i];
-    const int requestNumber = st.documentRequests++;
-    const bool redirected = request.param(QStringLiteral("yonlendirme")) == QStringLiteral("1");
-    const bool failing = !redirected && requestNumber >= n.documentFailFrom;
-    int status = 200;
-    if (failing && (n.documentStatus == 404 || n.documentStatus == 500 || n.documentStatus == 302))
-        status = n.documentStatus;
-    const bool stall = failing && status == 200 && n.documentStallMs > 0;
-    state_->record(QStringLiteral("document"),
-                   {{QStringLiteral("sira"), i}, {QStringLiteral("belgeNo"), n.belgeNo},
-                    {QStringLiteral("request"), requestNumber}, {QStringLiteral("status"), status},
-                    {QStringLiteral("redirected"), redirected}, {QStringLiteral("stalled"), stall},
-                    {QStringLiteral("inline"), n.documentInline},
-                    {QStringLiteral("userAgent"), QString::fromUtf8(request.header("User-Agent"))}});
-    if (status == 302) {
-        exchange->redirect(documentAddress(i) + QStringLiteral("&yonlendirme=1"));
-        return;
-    }
-    if (status != 200) {
-        exchange->sendHtml(QStringLiteral("<html><body><h1>%1</h1><p>Belge şu anda verilemiyor.</p></body></html>")
-                               .arg(status),
-                           status);
-        return;
-    }
-    if (st.pdf.isEmpty())
-        st.pdf = renderNotificationPdf(n);
-    const QString name = documentFileName(i);
-    QString plain = name;
-    for (QChar& c : plain)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            c = QLatin1Char('_');
-    // Inline: a browser with a document viewer shows it instead of saving it.
-    const QByteArray disposition = QByteArray(n.documentInline ? "inline" : "attachment") + "; filename=\"" +
-                                   plain.toLatin1() + "\"; filename*=UTF-8''" + QUrl::toPercentEncoding(name);
-    const HeaderList headers{{"Content-Disposition", disposition}};
-    if (!stall) {
-        exchange->send(200, "application/pdf", st.pdf, headers);
-        return;
-    }
-    const QByteArray pdf = st.pdf;
-    const qsizetype half = pdf.size() / 2;
-    exchange->begin(200, "application/pdf", pdf.size(), headers);
-    exchange->write(pdf.left(half));
-    state_->hold(exchange);
-    QTimer::singleShot(n.documentStallMs, this, [exchange, pdf, half] { exchange->write(pdf.mid(half)); });
 }
 
 // A public inquiry page with a plain form: Enter in its field submits it, as in any browser.

@@ -1,20 +1,42 @@
 #pragma once
 
 #include "HttpFrontEnd.h"
+#include "OperationHandler.h"
 #include "SiteState.h"
 
+#include <QList>
 #include <QObject>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 // The tax office application: login page with captcha frames, captcha pictures,
-// the logged-in application (menus, e-notification pages) and the documents.
+// the logged-in application (menu, logout), the documents and the static files.
+// Everything else an operation's pages call goes to that operation's handler,
+// found by its path prefix.
 class ApplicationSite : public QObject {
 public:
+    // Registers the site's operations (the e-notification pages, …).
     explicit ApplicationSite(SiteState* state, QObject* parent = nullptr);
+
+    // Adds an operation's handler; its prefix must be new. Add operations before the
+    // scenario is loaded.
+    void addOperation(std::unique_ptr<OperationHandler> operation);
 
     void handle(const Request& request, const ExchangePtr& exchange);
 
 private:
+    // One address of the common part.
+    struct Route {
+        QString path;
+        bool postOnly = false;
+        bool needsSession = false;  // 401 unless the token names a live session
+        std::function<void(const Request&, const ExchangePtr&, AppSession*)> answer;
+    };
+
     void dispatch(const Request& request, const ExchangePtr& exchange);
+    OperationHandler* operationFor(const QString& path) const;
 
     void loginPage(const ExchangePtr& exchange);
     void captchaFrame(const Request& request, const ExchangePtr& exchange);
@@ -22,17 +44,14 @@ private:
     void login(const Request& request, const ExchangePtr& exchange, bool tckn);
     void answerLogin(const QJsonObject& values, const ExchangePtr& exchange, bool tckn);
     void applicationPage(const Request& request, const ExchangePtr& exchange);
-    void notificationList(AppSession* session, const ExchangePtr& exchange);
-    void openEnvelope(AppSession* session, const Request& request, const ExchangePtr& exchange);
     void menu(AppSession* session, const Request& request, const ExchangePtr& exchange);
     void logout(const Request& request, const ExchangePtr& exchange);
-    void document(const Request& request, const ExchangePtr& exchange);
     void vknQuery(const Request& request, const ExchangePtr& exchange);
 
     void sendPage(const QString& name, const ExchangePtr& exchange,
                   const std::function<void(class PageTemplate&)>& fill);
-    QString documentAddress(int index) const;
-    QString documentFileName(int index) const;
 
     SiteState* state_;
+    QList<Route> routes_;
+    std::vector<std::unique_ptr<OperationHandler>> operations_;
 };

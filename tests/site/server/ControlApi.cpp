@@ -1,6 +1,5 @@
 #include "ControlApi.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 
 bool handleControlRequest(SiteState* state, const Request& request, const ExchangePtr& exchange) {
@@ -19,27 +18,24 @@ bool handleControlRequest(SiteState* state, const Request& request, const Exchan
     } else if (what == QStringLiteral("scenario") && request.isPost()) {
         Scenario scenario;
         QString error;
-        if (!Scenario::fromJson(request.body, &scenario, &error)) {
+        if (!Scenario::fromJson(request.body, &scenario, &error) || !state->load(scenario, &error))
             exchange->sendText(400, error);
-        } else {
-            state->load(scenario);
+        else
             exchange->sendText(200, QStringLiteral("ok"));
-        }
     } else if (what == QStringLiteral("scenario")) {
         exchange->sendJson(QJsonDocument(state->scenario().source).toJson(QJsonDocument::Compact));
     } else if (what == QStringLiteral("reset") && request.isPost()) {
         state->reset();
         exchange->sendText(200, QStringLiteral("ok"));
     } else if (what == QStringLiteral("state")) {
-        QJsonArray notes;
-        for (const NotificationState& n : state->notifications())
-            notes.append(QJsonObject{{QStringLiteral("opened"), n.opened},
-                                     {QStringLiteral("openedAt"), n.openedAt},
-                                     {QStringLiteral("documentRequests"), n.documentRequests},
-                                     {QStringLiteral("documentPath"),
-                                      QStringLiteral("/ebelge/indir?anahtar=") + n.documentKey}});
-        exchange->sendJson(QJsonDocument(QJsonObject{{QStringLiteral("notifications"), notes}})
-                               .toJson(QJsonDocument::Compact));
+        // Each operation's own entries, e.g. "notifications".
+        QJsonObject out;
+        for (const OperationHandler* operation : state->operations()) {
+            const QJsonObject own = operation->controlState();
+            for (auto it = own.begin(); it != own.end(); ++it)
+                out.insert(it.key(), it.value());
+        }
+        exchange->sendJson(QJsonDocument(out).toJson(QJsonDocument::Compact));
     } else {
         exchange->sendText(404, QStringLiteral("unknown control request"));
     }

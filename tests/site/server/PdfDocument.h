@@ -1,9 +1,17 @@
 #pragma once
 
-#include "Scenario.h"
-
 #include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
 
-// The notification's document as a PDF: a letterhead, the notification's data and
-// the scenario's text.
-QByteArray renderNotificationPdf(const ScenarioNotification& notification);
+// What a document of the site shows: a letterhead with its heading, labelled
+// values, one per line, and a free text.
+struct PdfContent {
+    QString title;    // the PDF's own title
+    QString heading;  // under the letterhead, e.g. "ELEKTRONİK TEBLİGAT"
+    QList<QPair<QString, QString>> rows;
+    QString text;
+};
+
+QByteArray renderPdf(const PdfContent& content);

@@ -1,12 +1,11 @@
 #include "Scenario.h"
 
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 
-namespace {
+namespace ScenarioValue {
 
-QString text(const QJsonObject& o, const char* key, const QString& fallback = {}) {
+QString text(const QJsonObject& o, const char* key, const QString& fallback) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isString())
         return v.toString();
@@ -15,7 +14,7 @@ QString text(const QJsonObject& o, const char* key, const QString& fallback = {}
     return fallback;
 }
 
-int number(const QJsonObject& o, const char* key, int fallback = 0) {
+int number(const QJsonObject& o, const char* key, int fallback) {
     const QJsonValue v = o.value(QLatin1String(key));
     return v.isDouble() ? v.toInt() : fallback;
 }
@@ -24,6 +23,14 @@ bool flag(const QJsonObject& o, const char* key, bool fallback) {
     const QJsonValue v = o.value(QLatin1String(key));
     return v.isBool() ? v.toBool() : fallback;
 }
+
+}  // namespace ScenarioValue
+
+namespace {
+
+using ScenarioValue::flag;
+using ScenarioValue::number;
+using ScenarioValue::text;
 
 QHash<QString, int> numberMap(const QJsonObject& o, const char* key) {
     QHash<QString, int> out;
@@ -76,53 +83,12 @@ bool Scenario::fromJson(const QByteArray& json, Scenario* out, QString* error) {
     s.ak2 = text(tcUser, "ak2");
     s.tcYakin = text(tcUser, "tcYakin");
 
-    s.messagePopup = flag(root, "messagePopup", true);
-    s.messagePopupTamam = flag(root, "messagePopupTamam", true);
-    s.messageText = text(root, "messageText");
-
-    const QJsonValue list = root.value(QLatin1String("notifications"));
-    if (!list.isUndefined() && !list.isArray()) {
-        *error = QStringLiteral("\"notifications\" must be an array");
-        return false;
-    }
-    for (const QJsonValue& v : list.toArray()) {
-        if (!v.isObject()) {
-            *error = QStringLiteral("every notification must be an object");
-            return false;
-        }
-        const QJsonObject n = v.toObject();
-        ScenarioNotification sn;
-        sn.gonderenBirim = text(n, "gonderenBirim");
-        sn.vergiDairesi = text(n, "vergiDairesi", sn.gonderenBirim);
-        sn.gondermeTarihi = text(n, "gondermeTarihi");
-        sn.tebligTarihi = text(n, "tebligTarihi");
-        sn.belgeTuru = text(n, "belgeTuru");
-        sn.belgeNo = text(n, "belgeNo");
-        sn.zarf = text(n, "zarf", QStringLiteral("Zarf Aç"));
-        if (!sn.zarf.isEmpty() && sn.zarf != QStringLiteral("Zarf Aç") &&
-            sn.zarf != QStringLiteral("Zarf İçeriği Gör")) {
-            *error = QStringLiteral("notification \"zarf\" must be \"Zarf Aç\", \"Zarf İçeriği Gör\" or \"\"");
-            return false;
-        }
-        sn.confirmation = flag(n, "confirmation", true);
-        sn.pdfText = text(n, "pdfText");
-        sn.fileName = text(n, "fileName");
-        sn.documentStatus = number(n, "documentStatus");
-        sn.documentFailFrom = number(n, "documentFailFrom");
-        sn.documentStallMs = number(n, "documentStallMs");
-        sn.downloadDelayMs = number(n, "downloadDelayMs");
-        sn.documentInline = flag(n, "documentInline", false);
-        s.notifications.append(sn);
-    }
-
     s.loginNeverAnswers = flag(root, "loginNeverAnswers", false);
     s.loginDelayMs = number(root, "loginDelayMs");
     s.loginAlert = text(root, "loginAlert");
     s.pageDelayMs = numberMap(root, "pageDelayMs");
     s.menuDelayMs = numberMap(root, "menuDelayMs");
     s.elementDelayMs = numberMap(root, "elementDelayMs");
-    s.confirmationDelayMs = number(root, "confirmationDelayMs");
-    s.successPopupDelayMs = number(root, "successPopupDelayMs");
     s.loginTokenInFragment = flag(root, "loginTokenInFragment", false);
     s.loginForeignFrame = flag(root, "loginForeignFrame", false);
 

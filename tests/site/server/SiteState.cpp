@@ -3,14 +3,19 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
-SiteState::SiteState(const Scenario& scenario, QString siteDir, QObject* parent)
-    : QObject(parent), scenario_(scenario), siteDir_(std::move(siteDir)) {
+SiteState::SiteState(QString siteDir, QObject* parent) : QObject(parent), siteDir_(std::move(siteDir)) {
     reset();
 }
 
-void SiteState::load(const Scenario& scenario) {
+bool SiteState::load(const Scenario& scenario, QString* error) {
+    for (const OperationHandler* operation : operations_)
+        if (!operation->checkScenario(scenario.source, error))
+            return false;
     scenario_ = scenario;
+    for (OperationHandler* operation : operations_)
+        operation->takeScenario(scenario.source);
     reset();
+    return true;
 }
 
 void SiteState::reset() {
@@ -24,16 +29,9 @@ void SiteState::reset() {
     sessions_.clear();
     portalSessions_.clear();
     pageErrorCount_.clear();
-    notes_.clear();
-    for (const ScenarioNotification& n : scenario_.notifications) {
-        NotificationState s;
-        // An envelope shown as "Zarf İçeriği Gör" was opened before this run.
-        s.opened = n.zarf == QStringLiteral("Zarf İçeriği Gör");
-        if (s.opened)
-            s.openedAt = n.tebligTarihi;
-        s.documentKey = randomHex(12);
-        notes_.append(s);
-    }
+    documents_.clear();
+    for (OperationHandler* operation : operations_)
+        operation->reset();
 }
 
 void SiteState::record(const QString& kind, QJsonObject details) {
@@ -104,13 +102,6 @@ PortalSession* SiteState::openPortalSession() {
 PortalSession* SiteState::portalSession(const QString& token) {
     auto it = portalSessions_.find(token);
     return it == portalSessions_.end() ? nullptr : &it.value();
-}
-
-int SiteState::notificationByDocumentKey(const QString& key) const {
-    for (int i = 0; i < notes_.size(); ++i)
-        if (notes_.at(i).documentKey == key)
-            return i;
-    return -1;
 }
 
 bool SiteState::takePageError(const QString& path, PageError* error) {

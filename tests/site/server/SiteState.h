@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
 
+#include "DocumentStore.h"
 #include "HttpFrontEnd.h"
+#include "OperationHandler.h"
 #include "Scenario.h"
 
 #include <QDateTime>
@@ -23,7 +25,6 @@ struct AppSession {
     QString token;
     QString loginKind;  // "kullaniciKodu" or "tckn"
     bool ended = false;
-    QSet<int> viewed;   // notifications whose envelope content was shown in this session
 };
 
 struct PortalSession {
@@ -31,20 +32,13 @@ struct PortalSession {
     bool ended = false;
 };
 
-// What happened to one notification since the scenario was loaded.
-struct NotificationState {
-    bool opened = false;    // its envelope has been opened (it was read)
-    QString openedAt;       // "dd.MM.yyyy HH:mm:ss"
-    QString documentKey;    // the opaque key in the document's address
-    int documentRequests = 0;
-    QByteArray pdf;         // made once, answered the same every time
-};
-
-// Everything the two sites share: the scenario, captchas, sessions, the state of
-// the notifications and the list of events the control interface reports.
+// Everything the two sites share: the scenario, captchas, sessions, the documents,
+// the operations (each with its own state) and the list of events the control
+// interface reports.
 class SiteState : public QObject {
 public:
-    explicit SiteState(const Scenario& scenario, QString siteDir, QObject* parent = nullptr);
+    // Starts with an empty scenario; load() gives the run's, once the operations are added.
+    explicit SiteState(QString siteDir, QObject* parent = nullptr);
 
     const Scenario& scenario() const { return scenario_; }
     const QString& siteDir() const { return siteDir_; }
@@ -52,8 +46,14 @@ public:
     const QString& portalRoot() const { return portalRoot_; }
     void setPortalRoot(const QString& root) { portalRoot_ = root; }
 
-    // Replaces the scenario and starts afresh; reset() starts afresh with the same one.
-    void load(const Scenario& scenario);
+    // The operations' handlers (owned by the application site): they read their blocks of
+    // every scenario loaded and start afresh with the site.
+    void addOperation(OperationHandler* operation) { operations_.append(operation); }
+    const QList<OperationHandler*>& operations() const { return operations_; }
+
+    // Replaces the scenario and starts afresh; false with the reason, and nothing
+    // changed, when an operation refuses its block. reset() starts afresh with the same one.
+    bool load(const Scenario& scenario, QString* error);
     void reset();
 
     // Events, in the order they happened.
@@ -71,8 +71,7 @@ public:
     PortalSession* openPortalSession();
     PortalSession* portalSession(const QString& token);
 
-    QVector<NotificationState>& notifications() { return notes_; }
-    int notificationByDocumentKey(const QString& key) const;
+    DocumentStore& documents() { return documents_; }
 
     // Exchanges that are answered late or never; forgotten on reset and load.
     void hold(const ExchangePtr& exchange) { held_.append(exchange); }
@@ -84,8 +83,10 @@ public:
     // Page errors count down per path.
     bool takePageError(const QString& path, PageError* error);
 
-private:
+    // Random lower-case hex of that many bytes: tokens, captcha ids, document keys.
     static QString randomHex(int bytes);
+
+private:
     static QString randomCode();
 
     Scenario scenario_;
@@ -95,7 +96,8 @@ private:
     QHash<QString, CaptchaEntry> captchas_;
     QHash<QString, AppSession> sessions_;
     QHash<QString, PortalSession> portalSessions_;
-    QVector<NotificationState> notes_;
+    DocumentStore documents_;
+    QList<OperationHandler*> operations_;
     QHash<QString, int> pageErrorCount_;
     QList<ExchangePtr> held_;
     quint64 generation_ = 0;

@@ -99,9 +99,11 @@ int main(int argc, char** argv) {
             return fail(QStringLiteral("cannot read the TLS certificate or key"));
     }
 
-    SiteState state(scenario, siteDir);
-    ApplicationSite application(&state);
+    SiteState state(siteDir);
+    ApplicationSite application(&state);  // registers the operations, which read their blocks of the scenario
     PortalSite portal(&state);
+    if (!state.load(scenario, &error))
+        return fail(error);
 
     HttpFrontEnd appServer([&](const Request& r, const ExchangePtr& e) {
         if (!handleControlRequest(&state, r, e))

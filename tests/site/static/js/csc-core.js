@@ -58,6 +58,55 @@
         return typeof ms === "number" && ms > 0 ? ms : 0;
     };
 
+    /* Appends build() to parent, as late as the scenario's elementDelayMs[key] says. */
+    CSC.delayed = function (parent, key, build) {
+        var ms = CSC.delay(CSC.config().elementDelayMs, key);
+        if (ms > 0) {
+            window.setTimeout(function () {
+                parent.appendChild(build());
+            }, ms);
+        } else {
+            parent.appendChild(build());
+        }
+    };
+
+    /* The operations of the application. Each operation's script registers itself:
+         CSC.registerOperation({
+             name: "tebligat",
+             menu: {text: "E-Tebligat İşlemleri", page: "tebligat"},  // the main-menu item and the page it opens
+             pages: {tebligat: function (container) {...}}           // every page: shows itself in container
+         });
+       The shell asks which page a menu item opens and shows pages by name. */
+    var operations = [];
+
+    CSC.registerOperation = function (operation) {
+        operations.push(operation);
+    };
+
+    /* The name of the page a main-menu item opens; "" when no operation has one. */
+    CSC.menuPage = function (menuText) {
+        var i;
+        for (i = 0; i < operations.length; i++) {
+            if (operations[i].menu && operations[i].menu.text === menuText) {
+                return operations[i].menu.page;
+            }
+        }
+        return "";
+    };
+
+    /* Shows a registered page in the container; false when no operation has it. */
+    CSC.showPage = function (name, container) {
+        var i, pages;
+        for (i = 0; i < operations.length; i++) {
+            pages = operations[i].pages || {};
+            if (Object.prototype.hasOwnProperty.call(pages, name)) {
+                pages[name](container);
+                return true;
+            }
+        }
+        return false;
+    };
+
     /* Calls the server; resolves with the answer's JSON (status in ._status). */
     CSC.request = function (method, url, body) {
         return new Promise(function (resolve, reject) {

@@ -227,17 +227,6 @@
         ]);
     }
 
-    function delayed(parent, key, build) {
-        var ms = CSC.delay(CSC.config().elementDelayMs, key);
-        if (ms > 0) {
-            window.setTimeout(function () {
-                parent.appendChild(build());
-            }, ms);
-        } else {
-            parent.appendChild(build());
-        }
-    }
-
     /* Shows the e-notification page inside the given container. */
     function show(container) {
         var cfg = CSC.config();
@@ -258,7 +247,7 @@
             tabs, filter, listHost, detailHost
         ]));
         tabs.appendChild(tab("gen__1202", "Okunmamış Tebligatlar", true));
-        delayed(tabs, "Okunan Tebligatlar", function () {
+        CSC.delayed(tabs, "Okunan Tebligatlar", function () {
             return tab("gen__1203", "Okunan Tebligatlar", false);
         });
         tabs.appendChild(tab("gen__1204", "Tüm Tebligatlar", false));
@@ -277,5 +266,9 @@
         }, ms);
     }
 
-    window.Tebligat = {show: show, refresh: refresh};
+    CSC.registerOperation({
+        name: "tebligat",
+        menu: {text: "E-Tebligat İşlemleri", page: "tebligat"},
+        pages: {tebligat: show}
+    });
 }(window, document));

@@ -7,10 +7,11 @@
 
     var MENU_CLASS = "csc-rospan csc-title cursor-pointer iv-app-menu-item csc-title-selected";
 
-    /* Main menu items in their order; the id of item k is gen__(1101 + k). */
+    /* Main menu items in their order; the id of item k is gen__(1101 + k). The page an
+       item opens is the one its operation registered (CSC.registerOperation). */
     var MENU = [
         {text: "Mükellef Dosyası", icon: "dosya"},
-        {text: "E-Tebligat İşlemleri", icon: "tebligat", page: "tebligat"},
+        {text: "E-Tebligat İşlemleri", icon: "tebligat"},
         {text: "E-Beyanname Yetki Bilgileri", icon: "yetki"},
         {text: "E-Vergi Levhası", icon: "levha"},
         {text: "Vergi Kimlik Numarası ile SGK Sicil Numarası Birleştirmesine İlişkin Bildirimler", icon: "sgk"},
@@ -64,10 +65,11 @@
 
     function openItem(k, elementId) {
         var item = MENU[k];
+        var page = CSC.menuPage(item.text);
         CSC.api("POST", "/api/menu", {}, {item: item.text, elementId: elementId || ""})["catch"](function () {});
-        if (item.page === "tebligat") {
+        if (page) {
             breadcrumb(item.text);
-            window.Tebligat.show(content());
+            CSC.showPage(page, content());
         } else {
             otherPage(item);
         }

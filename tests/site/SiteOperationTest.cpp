@@ -1,0 +1,240 @@
+// The seams a new operation of the training site plugs into, run in-process with a
+// small made-up operation beside the e-notification one: its calls under its own
+// path prefix (with the site's session check), its block of the scenario (a refused
+// block leaves the scenario in use whole), and a document it registers in the
+// site's document store (answered at the document address, its event naming the key).
+
+#include "support/TrainingSite.h"
+
+#include "ApplicationSite.h"
+#include "ControlApi.h"
+#include "HttpFrontEnd.h"
+#include "Scenario.h"
+#include "SiteState.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace {
+
+// A made-up operation: block "deneme" {"selam": text, "belge": document key}.
+class DenemeSite : public OperationHandler {
+public:
+    explicit DenemeSite(SiteState* state) : state_(state) {}
+
+    QString pathPrefix() const override { return QStringLiteral("/api/deneme/"); }
+
+    bool handle(const Request& request, const ExchangePtr& exchange, AppSession*) override {
+        if (request.path != pathPrefix() + QStringLiteral("selam"))
+            return false;
+        exchange->sendJson(QJsonDocument(QJsonObject{{QStringLiteral("selam"), selam_},
+                                                     {QStringLiteral("adres"), state_->documents().address(anahtar_)}})
+                               .toJson(QJsonDocument::Compact));
+        return true;
+    }
+
+    bool checkScenario(const QJsonObject& scenario, QString* error) const override {
+        const QJsonValue block = scenario.value(QStringLiteral("deneme"));
+        if (!block.isUndefined() && !block.isObject()) {
+            *error = QStringLiteral("\"deneme\" must be an object");
+            return false;
+        }
+        return true;
+    }
+
+    void takeScenario(const QJsonObject& scenario) override {
+        const QJsonObject block = scenario.value(QStringLiteral("deneme")).toObject();
+        selam_ = block.value(QStringLiteral("selam")).toString();
+        belge_ = block.value(QStringLiteral("belge")).toString();
+    }
+
+    void reset() override {
+        Document d;
+        d.key = belge_;
+        d.contentType = "text/plain; charset=utf-8";
+        d.options.fileName = QStringLiteral("deneme.txt");
+        d.options.inlineDisposition = true;
+        d.make = [] { return QByteArray("deneme belgesi"); };
+        d.eventDetails = {{QStringLiteral("deneme"), true}};
+        anahtar_ = state_->documents().add(d);
+    }
+
+    QJsonObject pageConfig() const override { return {{QStringLiteral("denemeSelam"), selam_}}; }
+
+    QJsonObject controlState() const override {
+        return {{QStringLiteral("deneme"), QJsonObject{{QStringLiteral("belgeIstekleri"),
+                                                        state_->documents().requests(anahtar_)}}}};
+    }
+
+private:
+    SiteState* state_;
+    QString selam_, belge_, anahtar_;
+};
+
+QJsonObject demoWith(const QJsonObject& changes) {
+    QFile f(TrainingSite::scenarioPath(QStringLiteral("demo")));
+    f.open(QIODevice::ReadOnly);
+    QJsonObject scenario = QJsonDocument::fromJson(f.readAll()).object();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        scenario.insert(it.key(), it.value());
+    return scenario;
+}
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType, disposition;
+    QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+class SiteOperationTest : public ::testing::Test {
+protected:
+    SiteOperationTest() : application(&state), server([this](const Request& r, const ExchangePtr& e) {
+        if (!handleControlRequest(&state, r, e))
+            application.handle(r, e);
+    }) {
+        application.addOperation(std::make_unique<DenemeSite>(&state));
+    }
+
+    void SetUp() override {
+        Scenario scenario;
+        QString error;
+        const QJsonObject deneme{{QStringLiteral("selam"), QStringLiteral("Merhaba")},
+                                 {QStringLiteral("belge"), QStringLiteral("D-1")}};
+        ASSERT_TRUE(Scenario::fromJson(QJsonDocument(demoWith({{QStringLiteral("deneme"), deneme}})).toJson(),
+                                       &scenario, &error));
+        ASSERT_TRUE(state.load(scenario, &error)) << qPrintable(error);
+        port = server.listen(QHostAddress::LocalHost, 0);
+        ASSERT_NE(port, 0);
+        token = state.openSession(QStringLiteral("kullaniciKodu"))->token;
+    }
+
+    Answer send(const QByteArray& verb, const QString& pathAndQuery, const QByteArray& body = {}) {
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(pathAndQuery)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply* reply = network.sendCustomRequest(request, verb, body);
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        Answer a;
+        a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        a.body = reply->readAll();
+        a.contentType = reply->rawHeader("Content-Type");
+        a.disposition = reply->rawHeader("Content-Disposition");
+        delete reply;
+        return a;
+    }
+    Answer get(const QString& pathAndQuery) { return send("GET", pathAndQuery); }
+
+    QList<QJsonObject> documentEvents() {
+        QList<QJsonObject> out;
+        for (const QJsonValue& v : state.events())
+            if (v.toObject().value(QStringLiteral("kind")).toString() == QStringLiteral("document"))
+                out << v.toObject();
+        return out;
+    }
+
+    SiteState state{TrainingSite::siteDir()};
+    ApplicationSite application;
+    HttpFrontEnd server;
+    QNetworkAccessManager network;
+    quint16 port = 0;
+    QString token;
+};
+
+TEST_F(SiteOperationTest, ARegisteredOperationAnswersUnderItsPrefixBehindTheSessionCheck) {
+    struct Case {
+        const char* path;
+        bool withToken;
+        int status;
+    };
+    const QList<Case> cases = {
+        {"/api/deneme/selam", true, 200},
+        {"/api/deneme/selam", false, 401},
+        {"/api/deneme/yok", true, 404},
+        {"/api/tebligat/liste", true, 200},  // the other operation still answers its own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.withToken ? " with token" : " without token"));
+        const QString query = c.withToken ? QStringLiteral("?token=") + token : QString();
+        EXPECT_EQ(get(QString::fromLatin1(c.path) + query).status, c.status);
+    }
+    EXPECT_EQ(get(QStringLiteral("/api/deneme/selam?token=") + token).object().value(QStringLiteral("selam")).toString(),
+              QStringLiteral("Merhaba"));
+
+    // Its page configuration and its control state stand beside the e-notification ones.
+    const QByteArray page = get(QStringLiteral("/uygulama/anasayfa?token=") + token).body;
+    EXPECT_TRUE(page.contains("\"denemeSelam\":\"Merhaba\"")) << page.constData();
+    EXPECT_TRUE(page.contains("\"messagePopup\":true"));
+    const QJsonObject control = get(QStringLiteral("/_control/state")).object();
+    EXPECT_EQ(control.value(QStringLiteral("notifications")).toArray().size(), 3);
+    EXPECT_TRUE(control.value(QStringLiteral("deneme")).isObject());
+}
+
+TEST_F(SiteOperationTest, AScenarioWithARefusedBlockIsNotLoadedInPart) {
+    struct Case {
+        const char* name;
+        QJsonObject changes;
+        const char* reason;
+    };
+    // Each carries a good block for the other operation, which must not be taken either.
+    const QList<Case> cases = {
+        {"made-up block", {{QStringLiteral("deneme"), 5}, {QStringLiteral("notifications"), QJsonArray{}}}, "deneme"},
+        {"e-notification block",
+         {{QStringLiteral("deneme"), QJsonObject{{QStringLiteral("selam"), QStringLiteral("Güle güle")}}},
+          {QStringLiteral("notifications"), QJsonArray{QJsonObject{{QStringLiteral("zarf"), QStringLiteral("Zarf Kapat")}}}}},
+         "zarf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer refused =
+            send("POST", QStringLiteral("/_control/scenario"), QJsonDocument(demoWith(c.changes)).toJson());
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_TRUE(refused.body.contains(c.reason)) << refused.body.constData();
+        EXPECT_EQ(get(QStringLiteral("/api/deneme/selam?token=") + token).object().value(QStringLiteral("selam")).toString(),
+                  QStringLiteral("Merhaba"));
+        const QJsonArray list = get(QStringLiteral("/api/tebligat/liste?token=") + token)
+                                    .object().value(QStringLiteral("bildirimler")).toArray();
+        EXPECT_EQ(list.size(), 3);
+    }
+}
+
+TEST_F(SiteOperationTest, ARegisteredDocumentAnswersAtTheDocumentAddressAndItsEventNamesItsKey) {
+    const QString address =
+        get(QStringLiteral("/api/deneme/selam?token=") + token).object().value(QStringLiteral("adres")).toString();
+    ASSERT_TRUE(address.startsWith(QStringLiteral("/ebelge/indir?anahtar="))) << qPrintable(address);
+
+    const Answer document = get(address);
+    EXPECT_EQ(document.status, 200);
+    EXPECT_EQ(document.contentType, QByteArray("text/plain; charset=utf-8"));
+    EXPECT_TRUE(document.disposition.startsWith("inline; filename=\"deneme.txt\"")) << document.disposition.constData();
+    EXPECT_EQ(document.body, QByteArray("deneme belgesi"));
+    const QList<QJsonObject> events = documentEvents();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.at(0).value(QStringLiteral("key")).toString(), QStringLiteral("D-1"));
+    EXPECT_TRUE(events.at(0).value(QStringLiteral("deneme")).toBool());
+    EXPECT_EQ(events.at(0).value(QStringLiteral("status")).toInt(), 200);
+    EXPECT_TRUE(events.at(0).value(QStringLiteral("inline")).toBool());
+    EXPECT_EQ(get(QStringLiteral("/_control/state")).object().value(QStringLiteral("deneme")).toObject()
+                  .value(QStringLiteral("belgeIstekleri")).toInt(), 1);
+
+    // Starting afresh registers the document again under a new address; the old one is gone.
+    ASSERT_EQ(send("POST", QStringLiteral("/_control/reset")).status, 200);
+    EXPECT_EQ(get(address).status, 404);
+    const QString renewed =
+        get(QStringLiteral("/api/deneme/selam?token=") + state.openSession(QStringLiteral("kullaniciKodu"))->token)
+            .object().value(QStringLiteral("adres")).toString();
+    EXPECT_NE(renewed, address);
+    EXPECT_EQ(get(renewed).status, 200);
+}
+
+}  // namespace

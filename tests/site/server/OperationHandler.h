@@ -1,0 +1,42 @@
+#pragma once
+
+#include "HttpFrontEnd.h"
+
+#include <QJsonObject>
+#include <QString>
+
+struct AppSession;
+
+// The server side of one operation of the application (e-notifications, POS, tax
+// plates, …): the calls of its pages under its own path prefix, its own block of
+// the scenario, its state and its documents. The application site keeps login,
+// sessions, menu, logout, static files and the document address, and passes every
+// request under the prefix here.
+class OperationHandler {
+public:
+    virtual ~OperationHandler() = default;
+
+    // The start of the paths it answers, e.g. "/api/tebligat/". Under "/api/" the
+    // site answers 401 itself when the token's session is unknown or ended.
+    virtual QString pathPrefix() const = 0;
+
+    // Answers a request under its prefix. session: the token's live session, or
+    // nullptr outside "/api/". False when the path or method is none of its own
+    // (the site answers 404).
+    virtual bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) = 0;
+
+    // Its block of a scenario (the whole JSON object is given). checkScenario changes
+    // nothing and refuses the scenario with a reason; takeScenario runs only after every
+    // operation accepted the scenario.
+    virtual bool checkScenario(const QJsonObject& scenario, QString* error) const = 0;
+    virtual void takeScenario(const QJsonObject& scenario) = 0;
+
+    // Starts afresh, after the site forgot its sessions and documents: state back to the
+    // scenario's, documents registered again (under new address keys).
+    virtual void reset() = 0;
+
+    // Entries added to the application page's configuration (window.CSC_CONFIG) for its scripts.
+    virtual QJsonObject pageConfig() const { return {}; }
+    // Its entries of GET /_control/state.
+    virtual QJsonObject controlState() const { return {}; }
+};

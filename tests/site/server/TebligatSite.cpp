@@ -1,0 +1,212 @@
+#include "TebligatSite.h"
+
+#include "PdfDocument.h"
+#include "Scenario.h"
+#include "SiteState.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+using ScenarioValue::flag;
+using ScenarioValue::number;
+using ScenarioValue::text;
+
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")); }
+
+PdfContent notificationPdf(const ScenarioNotification& n) {
+    return {n.belgeTuru + QLatin1Char(' ') + n.belgeNo,
+            QStringLiteral("ELEKTRONİK TEBLİGAT"),
+            {{QStringLiteral("Gönderen Birim"), n.gonderenBirim},
+             {QStringLiteral("Vergi Dairesi"), n.vergiDairesi},
+             {QStringLiteral("Tebliğ Edilen Belge Türü"), n.belgeTuru},
+             {QStringLiteral("Belge No"), n.belgeNo},
+             {QStringLiteral("Gönderme Tarihi"), n.gondermeTarihi},
+             {QStringLiteral("Tebliğ Tarihi"), n.tebligTarihi}},
+            n.pdfText};
+}
+
+}  // namespace
+
+bool TebligatScenario::fromJson(const QJsonObject& root, TebligatScenario* out, QString* error) {
+    TebligatScenario s;
+    s.messagePopup = flag(root, "messagePopup", true);
+    s.messagePopupTamam = flag(root, "messagePopupTamam", true);
+    s.messageText = text(root, "messageText");
+    s.confirmationDelayMs = number(root, "confirmationDelayMs");
+    s.successPopupDelayMs = number(root, "successPopupDelayMs");
+
+    const QJsonValue list = root.value(QLatin1String("notifications"));
+    if (!list.isUndefined() && !list.isArray()) {
+        *error = QStringLiteral("\"notifications\" must be an array");
+        return false;
+    }
+    for (const QJsonValue& v : list.toArray()) {
+        if (!v.isObject()) {
+            *error = QStringLiteral("every notification must be an object");
+            return false;
+        }
+        const QJsonObject n = v.toObject();
+        ScenarioNotification sn;
+        sn.gonderenBirim = text(n, "gonderenBirim");
+        sn.vergiDairesi = text(n, "vergiDairesi", sn.gonderenBirim);
+        sn.gondermeTarihi = text(n, "gondermeTarihi");
+        sn.tebligTarihi = text(n, "tebligTarihi");
+        sn.belgeTuru = text(n, "belgeTuru");
+        sn.belgeNo = text(n, "belgeNo");
+        sn.zarf = text(n, "zarf", QStringLiteral("Zarf Aç"));
+        if (!sn.zarf.isEmpty() && sn.zarf != QStringLiteral("Zarf Aç") &&
+            sn.zarf != QStringLiteral("Zarf İçeriği Gör")) {
+            *error = QStringLiteral("notification \"zarf\" must be \"Zarf Aç\", \"Zarf İçeriği Gör\" or \"\"");
+            return false;
+        }
+        sn.confirmation = flag(n, "confirmation", true);
+        sn.pdfText = text(n, "pdfText");
+        sn.document = DocumentOptions::fromJson(n);
+        s.notifications.append(sn);
+    }
+    *out = s;
+    return true;
+}
+
+TebligatSite::TebligatSite(SiteState* state) : state_(state) {}
+
+bool TebligatSite::checkScenario(const QJsonObject& scenario, QString* error) const {
+    TebligatScenario checked;
+    return TebligatScenario::fromJson(scenario, &checked, error);
+}
+
+void TebligatSite::takeScenario(const QJsonObject& scenario) {
+    QString error;
+    TebligatScenario::fromJson(scenario, &scenario_, &error);
+}
+
+void TebligatSite::reset() {
+    notes_.clear();
+    viewed_.clear();
+    for (int i = 0; i < scenario_.notifications.size(); ++i) {
+        const ScenarioNotification& n = scenario_.notifications.at(i);
+        NotificationState s;
+        // An envelope shown as "Zarf İçeriği Gör" was opened before this run.
+        s.opened = n.zarf == QStringLiteral("Zarf İçeriği Gör");
+        if (s.opened)
+            s.openedAt = n.tebligTarihi;
+        Document document;
+        document.key = n.belgeNo;
+        document.options = n.document;
+        document.options.fileName = fileName(i);
+        document.make = [n] { return renderPdf(notificationPdf(n)); };
+        document.eventDetails = {{QStringLiteral("sira"), i}, {QStringLiteral("belgeNo"), n.belgeNo}};
+        s.documentKey = state_->documents().add(document);
+        notes_.append(s);
+    }
+}
+
+QJsonObject TebligatSite::pageConfig() const {
+    return {{QStringLiteral("messagePopup"), scenario_.messagePopup},
+            {QStringLiteral("messagePopupTamam"), scenario_.messagePopupTamam},
+            {QStringLiteral("confirmationDelayMs"), scenario_.confirmationDelayMs},
+            {QStringLiteral("successPopupDelayMs"), scenario_.successPopupDelayMs}};
+}
+
+QJsonObject TebligatSite::controlState() const {
+    QJsonArray notes;
+    for (const NotificationState& n : notes_)
+        notes.append(QJsonObject{{QStringLiteral("opened"), n.opened},
+                                 {QStringLiteral("openedAt"), n.openedAt},
+                                 {QStringLiteral("documentRequests"), state_->documents().requests(n.documentKey)},
+                                 {QStringLiteral("documentPath"), state_->documents().address(n.documentKey)}});
+    return {{QStringLiteral("notifications"), notes}};
+}
+
+bool TebligatSite::handle(const Request& request, const ExchangePtr& exchange, AppSession* session) {
+    if (!session)
+        return false;
+    const QString call = request.path.mid(pathPrefix().size());
+    if (call == QStringLiteral("liste")) {
+        list(session, exchange);
+        return true;
+    }
+    if (call == QStringLiteral("zarf") && request.isPost()) {
+        openEnvelope(session, request, exchange);
+        return true;
+    }
+    return false;
+}
+
+QString TebligatSite::fileName(int index) const {
+    const ScenarioNotification& n = scenario_.notifications.at(index);
+    if (!n.document.fileName.isEmpty())
+        return n.document.fileName;
+    QString number = n.belgeNo;
+    number.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    return QStringLiteral("Tebligat_%1.pdf").arg(number.isEmpty() ? QString::number(index + 1) : number);
+}
+
+void TebligatSite::list(AppSession* session, const ExchangePtr& exchange) {
+    const QSet<int> viewed = viewed_.value(session->token);
+    QJsonArray list;
+    int unread = 0;
+    for (int i = 0; i < scenario_.notifications.size(); ++i) {
+        const ScenarioNotification& n = scenario_.notifications.at(i);
+        const NotificationState& st = notes_.at(i);
+        QString zarf;
+        if (!n.zarf.isEmpty())
+            zarf = st.opened ? QStringLiteral("Zarf İçeriği Gör") : QStringLiteral("Zarf Aç");
+        if (zarf == QStringLiteral("Zarf Aç"))
+            ++unread;
+        QJsonObject o{{QStringLiteral("sira"), i},
+                      {QStringLiteral("gonderenBirim"), n.gonderenBirim},
+                      {QStringLiteral("vergiDairesi"), n.vergiDairesi},
+                      {QStringLiteral("gondermeTarihi"), n.gondermeTarihi},
+                      {QStringLiteral("tebligTarihi"), n.tebligTarihi},
+                      {QStringLiteral("belgeTuru"), n.belgeTuru},
+                      {QStringLiteral("belgeNo"), n.belgeNo},
+                      {QStringLiteral("zarf"), zarf},
+                      {QStringLiteral("onay"), n.confirmation},
+                      {QStringLiteral("okunmaTarihi"), st.openedAt}};
+        if (viewed.contains(i) && st.opened)
+            o.insert(QStringLiteral("belge"),
+                     QJsonObject{{QStringLiteral("adres"), state_->documents().address(st.documentKey)},
+                                 {QStringLiteral("dosyaAdi"), fileName(i)},
+                                 {QStringLiteral("gecikmeMs"), n.document.downloadDelayMs}});
+        list.append(o);
+    }
+    QString message = scenario_.messageText;
+    if (message.isEmpty())
+        message = QStringLiteral("Posta kutunuzda okunmamış %1 adet tebligat bulunmaktadır. Tebligatlarınızı "
+                                 "\"Okunmamış Tebligatlar\" bölümünden görüntüleyebilirsiniz.")
+                      .arg(unread);
+    exchange->sendJson(json({{QStringLiteral("ok"), true},
+                             {QStringLiteral("bildirimler"), list},
+                             {QStringLiteral("mesaj"), message}}));
+}
+
+void TebligatSite::openEnvelope(AppSession* session, const Request& request, const ExchangePtr& exchange) {
+    bool ok = false;
+    const int i = request.param(QStringLiteral("sira")).toInt(&ok);
+    if (!ok || i < 0 || i >= scenario_.notifications.size() || scenario_.notifications.at(i).zarf.isEmpty()) {
+        exchange->sendJson(json({{QStringLiteral("ok"), false}, {QStringLiteral("mesaj"), QStringLiteral("Zarf bulunamadı.")}}), 404);
+        return;
+    }
+    const ScenarioNotification& n = scenario_.notifications.at(i);
+    NotificationState& st = notes_[i];
+    const bool alreadyOpen = st.opened;
+    if (!st.opened) {
+        st.opened = true;
+        st.openedAt = now();
+    }
+    viewed_[session->token].insert(i);
+    state_->record(QStringLiteral("envelope-open"),
+                   {{QStringLiteral("token"), session->token}, {QStringLiteral("sira"), i},
+                    {QStringLiteral("belgeNo"), n.belgeNo},
+                    {QStringLiteral("belgeTuru"), n.belgeTuru},
+                    {QStringLiteral("elementId"), request.param(QStringLiteral("eleman"))},
+                    {QStringLiteral("alreadyOpen"), alreadyOpen}});
+    exchange->sendJson(json({{QStringLiteral("ok"), true}, {QStringLiteral("alreadyOpen"), alreadyOpen}}));
+}
