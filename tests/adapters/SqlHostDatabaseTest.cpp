@@ -2,6 +2,7 @@
 // SQL Server path through ODBC/FreeTDS as far as it can be exercised without a server.
 #include "FakeTdsServer.h"
 #include "adapters/SqlHostDatabase.h"
+#include "support/Net.h"
 #include "app/Environment.h"
 #include "operations/tebligat/TebligatStatements.h"
 #include "support/HostDbFiles.h"
@@ -318,13 +319,7 @@ TEST_F(HostDb, AnotherProgramsLockIsWaitedForUpToTheLimit) {
 
 // ---- SQL Server through ODBC/FreeTDS ----
 
-quint16 closedPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
+using etb::test::closedPort;
 
 TEST(SqlServerOpen, ClosedPortFailsFastWithTheServerNamed) {
     const QString server = QString("127.0.0.1,%1").arg(closedPort());

@@ -1,5 +1,6 @@
 // The browser driver on real headless Chromium: the token bridge, load errors, script boxes
 // of the acting view, script errors of the reading view, and the element walk fn_ElemanBulTikla.
+#include "support/Net.h"
 #include "BrowserTestKit.h"
 #include "app/Environment.h"
 #include "app/Timing.h"
@@ -91,7 +92,7 @@ struct LoadCase {
 TEST_F(DriverTest, OnlyARealLoadFailureOfTheActingViewIsLoggedAsAnError) {
     const QString prefix = QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. ");
     const LoadCase cases[] = {
-        {"refused connection", QUrl(QStringLiteral("http://127.0.0.1:1/")), true},
+        {"refused connection", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(etb::test::closedPort())), true},
         {"navigation that turns into a download", h->server.url(QStringLiteral("/download?id=1")), false},
         {"ordinary page", h->server.url(QStringLiteral("/queries.html")), false},
     };
