@@ -8,4 +8,7 @@ target_sources(etebligat_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/WebEngineReadingView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WebEngineActingView.h
   ${CMAKE_CURRENT_LIST_DIR}/ReadingScript.h
-  ${CMAKE_CURRENT_LIST_DIR}/ReadingScript.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ReadingScript.cpp
+  # The page scripts, compiled in as a resource (ReadingScript.cpp initialises it, since
+  # the resource lives in a static library).
+  ${CMAKE_CURRENT_LIST_DIR}/scripts/etb_page_scripts.qrc)
