@@ -42,6 +42,23 @@ QString tabClose() {
     return QStringLiteral("document.getElementsByClassName(\"csc-tab-close\").item(0).click()");
 }
 
+QString captchaId(const QString& frame, const QString& id) {
+    return QStringLiteral("document.getElementById(") + jsLiteral(frame) +
+           QStringLiteral(").contentDocument.getElementById(\"cid\").value=") + jsLiteral(id);
+}
+
+QString loginSubmit() { return QStringLiteral("javascript: giris();"); }
+
+QString loginSubmitTckn() { return QStringLiteral("javascript: girisTckn();"); }
+
+QString portalUserCode(const QString& value) { return valueById(QStringLiteral("gen__1056"), value); }
+
+QString portalPassword(const QString& value) { return valueById(QStringLiteral("gen__1057"), value); }
+
+QString portalLoginClick() { return clickById(QStringLiteral("gen__1064")); }
+
+QString portalLogoutClick() { return clickById(QStringLiteral("gen__1002")); }
+
 } // namespace ChromScripts
 
 void Session::runChromScript(const QString& code) { s.chrom.runScript(code); }

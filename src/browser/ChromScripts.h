@@ -18,6 +18,19 @@ QString subMenuClick(const QString& position);
 QString popupClose();
 // Closes the site's open tab (tax plates); without a closing semicolon, as the site takes it.
 QString tabClose();
+
+// Login: puts the captcha id into the hidden field "cid" of the captcha frame (captchaKKODU or
+// captchaTCKN); without a closing semicolon.
+QString captchaId(const QString& frame, const QString& id);
+// Login: sends the user-code form, or the T.C. identity number form.
+QString loginSubmit();
+QString loginSubmitTckn();
+
+// The interactive tax office view: its login fields and button, and its logout.
+QString portalUserCode(const QString& value);
+QString portalPassword(const QString& value);
+QString portalLoginClick();
+QString portalLogoutClick();
 } // namespace ChromScripts
 
 } // namespace etb

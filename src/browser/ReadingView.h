@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVector>
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 
 namespace etb {
@@ -58,6 +60,85 @@ enum class Source {
     ByClass,   // getElementsByClassName(arg): elements holding every given class name
     ById,      // getElementById(arg): at most one element
 };
+
+// The names under which properties, tests and sources travel to the page script, which
+// knows them by these names only; each table lists its enum in declaration order.
+struct PropName {
+    Prop prop;
+    const char* name;
+};
+inline constexpr PropName kPropNames[] = {
+    {Prop::Id, "id"},
+    {Prop::TagName, "tagName"},
+    {Prop::ClassName, "className"},
+    {Prop::InnerText, "innerText"},
+    {Prop::OuterText, "outerText"},
+    {Prop::TextContent, "textContent"},
+    {Prop::Value, "value"},
+    {Prop::Name, "name"},
+    {Prop::Title, "title"},
+    {Prop::OuterHTML, "outerHTML"},
+    {Prop::InnerHTML, "innerHTML"},
+    {Prop::ParentOuterHTML, "parentOuterHTML"},
+    {Prop::SelectedIndex, "selectedIndex"},
+};
+
+struct TestName {
+    Test::Op op;
+    const char* name;
+};
+inline constexpr TestName kTestNames[] = {
+    {Test::Equals, "equals"},
+    {Test::TrimmedEquals, "trimmedEquals"},
+    {Test::Contains, "contains"},
+    {Test::PrefixContains, "prefixContains"},
+    {Test::NotEmpty, "notEmpty"},
+};
+
+struct SourceName {
+    Source source;
+    const char* name;
+};
+inline constexpr SourceName kSourceNames[] = {
+    {Source::All, "all"},
+    {Source::ByTag, "byTag"},
+    {Source::ByClass, "byClass"},
+    {Source::ById, "byId"},
+};
+
+// The name of a property, test or source; "" for a value outside its enum.
+constexpr const char* nameOf(Prop p) {
+    const auto i = std::size_t(p);
+    return i < std::size(kPropNames) ? kPropNames[i].name : "";
+}
+constexpr const char* nameOf(Test::Op op) {
+    const auto i = std::size_t(op);
+    return i < std::size(kTestNames) ? kTestNames[i].name : "";
+}
+constexpr const char* nameOf(Source s) {
+    const auto i = std::size_t(s);
+    return i < std::size(kSourceNames) ? kSourceNames[i].name : "";
+}
+
+// Each table is indexed by its enum: entry i names value i, and every value has an entry.
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kPropNames); ++i)
+        if (std::size_t(kPropNames[i].prop) != i)
+            return false;
+    return std::size(kPropNames) == std::size_t(Prop::SelectedIndex) + 1;
+}());
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kTestNames); ++i)
+        if (std::size_t(kTestNames[i].op) != i)
+            return false;
+    return std::size(kTestNames) == std::size_t(Test::NotEmpty) + 1;
+}());
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kSourceNames); ++i)
+        if (std::size_t(kSourceNames[i].source) != i)
+            return false;
+    return std::size(kSourceNames) == std::size_t(Source::ById) + 1;
+}());
 
 struct Query {
     Source source = Source::All;

@@ -2,7 +2,7 @@
 #include "app/Environment.h"
 #include "app/Session.h"
 #include "app/Timing.h"
-#include "browser/ScriptLiteral.h"
+#include "browser/ChromScripts.h"
 #include "login/Captcha.h"
 
 namespace etb {
@@ -122,8 +122,7 @@ bool Session::fn_ShowCaptchaKodu() {
     if (gCaptchaYuklendi) {
         const QString frame = gTCKimlikNoGirisi ? QStringLiteral("captchaTCKN") : QStringLiteral("captchaKKODU");
         if (gKullaniciGirisi || gTCKimlikNoGirisi) {
-            CodeStr = QStringLiteral("document.getElementById(") + jsLiteral(frame) +
-                      QStringLiteral(").contentDocument.getElementById(\"cid\").value=") + jsLiteral(CaptchaIDValue);
+            CodeStr = ChromScripts::captchaId(frame, CaptchaIDValue);
             runChromScript(CodeStr);
         }
         if (gKullaniciGirisi)

@@ -24,9 +24,9 @@ void Session::portalStartSecondHalf() {
             gInteraktifVergiDairesineGirisYapildi = false;
         });
     pr_SureBekle(Pause::PortalStep);
-    s.portal.runScript(ChromScripts::valueById(QStringLiteral("gen__1056"), cmd.kullaniciKodu()));
-    s.portal.runScript(ChromScripts::valueById(QStringLiteral("gen__1057"), cmd.sifre()));
-    s.portal.runScript(ChromScripts::clickById(QStringLiteral("gen__1064")));
+    s.portal.runScript(ChromScripts::portalUserCode(cmd.kullaniciKodu()));
+    s.portal.runScript(ChromScripts::portalPassword(cmd.sifre()));
+    s.portal.runScript(ChromScripts::portalLoginClick());
     pr_SureBekle(Pause::PortalStep);
     gInteraktifVergiDairesiSifreGir = true;
     s.ui.maximize();
@@ -40,7 +40,7 @@ void Session::chrInteraktifVergiDairesiAddressChange(const QUrl& url) {
 }
 
 void Session::portalLogout() {
-    s.portal.runScript(ChromScripts::clickById(QStringLiteral("gen__1002")));
+    s.portal.runScript(ChromScripts::portalLogoutClick());
 }
 
 } // namespace etb

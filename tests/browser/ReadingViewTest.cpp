@@ -1,8 +1,17 @@
 // The reading view on real headless Chromium: one round trip per query, comparisons as
 // asked, handles that act later, failures as DomError.
 #include "BrowserTestKit.h"
+#include "adapters/webengine/ReadingScript.h"
+#include "adapters/webengine/WebEngineReadingView.h"
+#include "app/Timing.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QWebEnginePage>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace etb::test {
 namespace {
@@ -141,6 +150,153 @@ TEST_F(ReadingViewTest, ZzHandlesDieWithTheirDocumentAndReadyStateFollowsTheLoad
     ASSERT_TRUE(h->loadWeb(h->server.url(QStringLiteral("/queries.html"))));
     EXPECT_EQ(web.readyState(), 4);
     EXPECT_THROW(web.click(before[0]), DomError);
+}
+
+
+// The page library (a resource) on a page of its own: it knows every name the C++ side sends,
+// refuses a name it does not know, and a failed call says which call failed.
+class PageLibraryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        h = new Harness;
+        h->server.setPage(QStringLiteral("/names.html"), kPage);
+        ASSERT_TRUE(h->loadWeb(h->server.url(QStringLiteral("/names.html"))));
+    }
+    static void TearDownTestSuite() {
+        delete h;
+        h = nullptr;
+    }
+    static Query byId(const QVector<Prop>& props, const QVector<Rule>& any = {}) {
+        Query q;
+        q.source = Source::ById;
+        q.arg = QStringLiteral("p-id");
+        q.any = any;
+        q.props = props;
+        return q;
+    }
+    static inline const QByteArray kPage =
+        "<!doctype html><html><head><meta charset=\"utf-8\"></head><body>"
+        "<div id=\"wrap\"><select id=\"p-id\" class=\"p-class\" name=\"p-name\" title=\"p-title\">"
+        "<option value=\"p-value\">p-text</option></select></div></body></html>";
+    static inline Harness* h = nullptr;
+};
+
+TEST_F(PageLibraryTest, EveryPropertyAndTestNameIsUnderstood) {
+    const QString select = QStringLiteral(
+        "<select id=\"p-id\" class=\"p-class\" name=\"p-name\" title=\"p-title\"><option value=\"p-value\">p-text</option></select>");
+    const QMap<Prop, QString> expected = {
+        {Prop::Id, QStringLiteral("p-id")},
+        {Prop::TagName, QStringLiteral("SELECT")},
+        {Prop::ClassName, QStringLiteral("p-class")},
+        {Prop::InnerText, QStringLiteral("p-text")},
+        {Prop::OuterText, QStringLiteral("p-text")},
+        {Prop::TextContent, QStringLiteral("p-text")},
+        {Prop::Value, QStringLiteral("p-value")},
+        {Prop::Name, QStringLiteral("p-name")},
+        {Prop::Title, QStringLiteral("p-title")},
+        {Prop::OuterHTML, select},
+        {Prop::InnerHTML, QStringLiteral("<option value=\"p-value\">p-text</option>")},
+        {Prop::ParentOuterHTML, QStringLiteral("<div id=\"wrap\">") + select + QStringLiteral("</div>")},
+        {Prop::SelectedIndex, QStringLiteral("0")},
+    };
+    QVector<Prop> all;
+    for (const PropName& p : kPropNames)
+        all.append(p.prop);
+    ASSERT_EQ(expected.size(), all.size());
+    const QVector<Element> found = h->views.web().query(byId(all));
+    ASSERT_EQ(found.size(), 1);
+    for (const PropName& p : kPropNames) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(found[0].get(all, p.prop), expected.value(p.prop));
+        // The same property as the test of a rule.
+        EXPECT_EQ(h->views.web().query(byId({}, {Rule{{etb::Test{p.prop, etb::Test::Equals, expected.value(p.prop)}}}})).size(), 1);
+    }
+
+    struct OpCase {
+        etb::Test::Op op;
+        const char* text;
+        int prefix;
+        bool holds;
+    };
+    const OpCase cases[] = {
+        {etb::Test::Equals, "p-id", 0, true},         {etb::Test::Equals, "p-i", 0, false},
+        {etb::Test::TrimmedEquals, " p-id\t", 0, true}, {etb::Test::TrimmedEquals, "p-i", 0, false},
+        {etb::Test::Contains, "-i", 0, true},          {etb::Test::Contains, "x", 0, false},
+        {etb::Test::PrefixContains, "id", 4, true},    {etb::Test::PrefixContains, "id", 3, false},
+        {etb::Test::NotEmpty, "", 0, true},
+    };
+    for (const TestName& t : kTestNames) {
+        SCOPED_TRACE(t.name);
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const OpCase& c) { return c.op == t.op; }));
+    }
+    for (const OpCase& c : cases) {
+        SCOPED_TRACE(std::string(nameOf(c.op)) + " " + c.text);
+        const Rule rule{{etb::Test{Prop::Id, c.op, QString::fromUtf8(c.text), c.prefix}}};
+        EXPECT_EQ(h->views.web().query(byId({}, {rule})).size(), c.holds ? 1 : 0);
+    }
+}
+
+TEST_F(PageLibraryTest, AnUnknownNameIsAnErrorAnswer) {
+    struct Case {
+        const char* name;
+        const char* request;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"test property", R"({"op":"query","q":{"s":"all","a":"","r":[[{"p":"nope","o":"equals","t":"","n":0}]],"p":[],"l":-1,"b":1}})",
+         "unknown property \"nope\""},
+        {"asked property", R"({"op":"query","q":{"s":"all","a":"","r":[],"p":["id","nope"],"l":-1,"b":1}})",
+         "unknown property \"nope\""},
+        {"property by number", R"({"op":"query","q":{"s":"all","a":"","r":[],"p":[0],"l":-1,"b":1}})",
+         "unknown property 0"},
+        {"test", R"({"op":"query","q":{"s":"all","a":"","r":[[{"p":"id","o":"like","t":"","n":0}]],"p":[],"l":-1,"b":1}})",
+         "unknown test \"like\""},
+        // Even when no element is there for the rule to be tried on.
+        {"source", R"({"op":"query","q":{"s":"byName","a":"x","r":[],"p":[],"l":-1,"b":1}})",
+         "unknown source \"byName\""},
+        {"request", R"({"op":"count"})", "unknown request count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject answer =
+            QJsonDocument::fromJson(h->evalWeb(readingScriptFor(QByteArray(c.request))).toString().toUtf8()).object();
+        EXPECT_EQ(answer.value(QStringLiteral("ok")), QJsonValue(false));
+        EXPECT_EQ(answer.value(QStringLiteral("e")).toString(), QString::fromUtf8(c.error));
+    }
+
+    // A value outside its enum reaches the page as no name at all, not as some other property.
+    try {
+        h->views.web().query(byId({static_cast<Prop>(99)}));
+        ADD_FAILURE() << "no error";
+    } catch (const DomError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("unknown property \"\" [query byId \"p-id\"]"));
+    }
+}
+
+TEST_F(PageLibraryTest, ATimeOutNamesTheCallAndTheTimeWaited) {
+    // The page's own script keeps the page busy past the answer's time limit; the query is
+    // sent after it and waits behind it.
+    const int budget = std::max(scaled(Pause::ScriptAnswer), WebEngineReadingView::kAnswerFloorMs);
+    h->views.webView()->page()->runJavaScript(
+        QStringLiteral("var t0 = Date.now(); while (Date.now() - t0 < %1) {}").arg(budget + 1500));
+    Query q;
+    q.source = Source::ByTag;
+    q.arg = QStringLiteral("SELECT");
+    q.any = {Rule{{etb::Test{Prop::Id, etb::Test::Equals, QStringLiteral("p-id")},
+                   etb::Test{Prop::Title, etb::Test::NotEmpty, QString()}}},
+             Rule{{etb::Test{Prop::Name, etb::Test::PrefixContains, QStringLiteral("p-"), 2}}}};
+    try {
+        h->views.web().query(q);
+        ADD_FAILURE() << "no error";
+    } catch (const DomError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("the reading view did not answer in time (%1 ms) [query byTag \"SELECT\" where id equals "
+                                 "\"p-id\" and title notEmpty (first of 2 rules)]")
+                      .arg(budget));
+    }
+    // Once the page is free again, so is the view.
+    EXPECT_TRUE(waitUntil([] { return h->views.web().readyState() == 4; }));
+    EXPECT_EQ(h->views.web().query(q).size(), 1);
 }
 
 } // namespace

@@ -28,6 +28,57 @@ QJsonArray toJson(const QVector<int>& values) {
         a.append(v);
     return a;
 }
+
+QString str(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
+
+// A text of the request in quotes, shortened so that a page's worth of HTML does not fill the
+// message.
+QString quoted(const QString& text) {
+    constexpr qsizetype kMax = 60;
+    return QLatin1Char('"') + (text.size() > kMax ? text.left(kMax) + QStringLiteral("...") : text) +
+           QLatin1Char('"');
+}
+
+// The call a request makes, for an error text: the op and, for a query, its source and the
+// tests of its first rule. A value put into an input is left out (it may be a password).
+QString describe(const QJsonObject& request) {
+    const QString op = str(request, "op");
+    const QString handle = QStringLiteral(" of element ") + QString::number(request.value(QLatin1String("h")).toInt());
+    if (op == QLatin1String("query")) {
+        const QJsonObject q = request.value(QLatin1String("q")).toObject();
+        QString d = op + QLatin1Char(' ') + str(q, "s");
+        if (str(q, "s") != QLatin1String(nameOf(Source::All)))
+            d += QLatin1Char(' ') + quoted(str(q, "a"));
+        const QJsonArray rules = q.value(QLatin1String("r")).toArray();
+        if (!rules.isEmpty()) {
+            QStringList tests;
+            for (const QJsonValue& v : rules.first().toArray()) {
+                const QJsonObject t = v.toObject();
+                QString test = str(t, "p") + QLatin1Char(' ') + str(t, "o");
+                if (str(t, "o") != QLatin1String(nameOf(Test::NotEmpty)))
+                    test += QLatin1Char(' ') + quoted(str(t, "t"));
+                if (str(t, "o") == QLatin1String(nameOf(Test::PrefixContains)))
+                    test += QStringLiteral(" within ") + QString::number(t.value(QLatin1String("n")).toInt());
+                tests.append(test);
+            }
+            d += QStringLiteral(" where ") + tests.join(QStringLiteral(" and "));
+            if (rules.size() > 1)
+                d += QStringLiteral(" (first of %1 rules)").arg(rules.size());
+        }
+        return d;
+    }
+    if (op == QLatin1String("click") || op == QLatin1String("set"))
+        return op + handle;
+    if (op == QLatin1String("select"))
+        return op + QLatin1Char(' ') + quoted(str(request, "v")) + handle;
+    if (op == QLatin1String("frames"))
+        return op + QLatin1Char(' ') + quoted(str(request, "id"));
+    return op;
+}
+
+DomError callError(const QString& what, const QJsonObject& request) {
+    return DomError((what + QStringLiteral(" [") + describe(request) + QLatin1Char(']')).toStdString());
+}
 } // namespace
 
 WebEngineReadingView::WebEngineReadingView(QWebEnginePage* page, QObject* parent) : QObject(parent), page_(page) {
@@ -50,7 +101,7 @@ WebEngineReadingView::WebEngineReadingView(QWebEnginePage* page, QObject* parent
 
 void WebEngineReadingView::navigate(const QUrl& url) {
     if (!page_)
-        throw DomError("the reading view is gone");
+        throw DomError("the reading view is gone [navigate]");
     load_ = Load::Requested;
     requested_ = url;
     page_->load(url);
@@ -77,9 +128,10 @@ int WebEngineReadingView::readyState() {
 
 QJsonValue WebEngineReadingView::call(const QJsonObject& request, Await kind) {
     if (!page_)
-        throw DomError("the reading view is gone");
+        throw callError(QStringLiteral("the reading view is gone"), request);
     const QString script = readingScriptFor(QJsonDocument(request).toJson(QJsonDocument::Compact));
 
+    const int budget = std::max(scaled(Pause::ScriptAnswer), kAnswerFloorMs);
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     QPointer<QEventLoop> loopRef(&loop);
@@ -108,7 +160,7 @@ QJsonValue WebEngineReadingView::call(const QJsonObject& request, Await kind) {
             loopRef->quit();
     });
     if (!answer->arrived) {
-        limit.start(std::max(scaled(Pause::ScriptAnswer), kAnswerFloorMs));
+        limit.start(budget);
         loop.exec();
     }
 
@@ -117,17 +169,17 @@ QJsonValue WebEngineReadingView::call(const QJsonObject& request, Await kind) {
         if (navigated && kind == Await::Action)
             return QJsonValue(true);
         if (died)
-            throw DomError("the reading view's page stopped");
+            throw callError(QStringLiteral("the reading view's page stopped"), request);
         if (navigated)
-            throw DomError("the reading view navigated while it was read");
-        throw DomError("the reading view did not answer in time");
+            throw callError(QStringLiteral("the reading view navigated while it was read"), request);
+        throw callError(QStringLiteral("the reading view did not answer in time (%1 ms)").arg(budget), request);
     }
     if (!answer->value.isValid() || answer->value.typeId() != QMetaType::QString)
-        throw DomError("the reading view gave no answer");
+        throw callError(QStringLiteral("the reading view gave no answer"), request);
     const QJsonDocument doc = QJsonDocument::fromJson(answer->value.toString().toUtf8());
     const QJsonObject obj = doc.object();
     if (!obj.value(QStringLiteral("ok")).toBool())
-        throw DomError(obj.value(QStringLiteral("e")).toString(QStringLiteral("the page refused the request")).toStdString());
+        throw callError(obj.value(QStringLiteral("e")).toString(QStringLiteral("the page refused the request")), request);
     return obj.value(QStringLiteral("r"));
 }
 
@@ -136,19 +188,19 @@ QVector<Element> WebEngineReadingView::query(const Query& q) {
     for (const Rule& rule : q.any) {
         QJsonArray tests;
         for (const Test& t : rule.all)
-            tests.append(QJsonObject{{QStringLiteral("p"), int(t.prop)},
-                                     {QStringLiteral("o"), int(t.op)},
+            tests.append(QJsonObject{{QStringLiteral("p"), QLatin1String(nameOf(t.prop))},
+                                     {QStringLiteral("o"), QLatin1String(nameOf(t.op))},
                                      {QStringLiteral("t"), t.text},
                                      {QStringLiteral("n"), t.prefix}});
         rules.append(tests);
     }
     QJsonArray props;
     for (Prop p : q.props)
-        props.append(int(p));
+        props.append(QLatin1String(nameOf(p)));
     const int base = nextHandle_;
     const QJsonObject request{
         {QStringLiteral("op"), QStringLiteral("query")},
-        {QStringLiteral("q"), QJsonObject{{QStringLiteral("s"), int(q.source)},
+        {QStringLiteral("q"), QJsonObject{{QStringLiteral("s"), QLatin1String(nameOf(q.source))},
                                           {QStringLiteral("a"), q.arg},
                                           {QStringLiteral("r"), rules},
                                           {QStringLiteral("p"), props},

@@ -12,7 +12,9 @@ namespace etb {
 // The reading view on a Qt WebEngine page. Every call runs one script in the page's own
 // script world (the site's scripts cannot see or disturb it) and awaits the answer by
 // running a local event loop, with a time limit; a navigation or a dying renderer while a
-// query waits loses the answer (DomError), as does an invalid answer.
+// query waits loses the answer (DomError), as does an invalid answer. The text of every
+// DomError of a call names the call (its op; for a query the source and the first rule's
+// tests) and, for a time-out, the time waited.
 class WebEngineReadingView : public QObject, public ReadingView {
     Q_OBJECT
 public:

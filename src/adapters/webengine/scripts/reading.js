@@ -1,0 +1,183 @@
+// The reading view's page library, installed once per document in the view's own script
+// world. Each call sends it with one request, window.__etbLib({op: ...}), and gets back the
+// JSON text {"ok":true,"r":...} or {"ok":false,"e":text}. Properties, tests and sources come
+// by name; a name this library does not know is an error answer.
+if (!window.__etbLib) window.__etbLib = (function () {
+  var handles = new Map();
+
+  function str(v) { return (v === undefined || v === null) ? '' : String(v); }
+  function attr(e, n) { return e.getAttribute ? str(e.getAttribute(n)) : ''; }
+
+  var props = {
+    id: function (e) { return typeof e.id === 'string' ? e.id : attr(e, 'id'); },
+    tagName: function (e) { return str(e.tagName); },
+    className: function (e) { return typeof e.className === 'string' ? e.className : attr(e, 'class'); },
+    innerText: function (e) { return typeof e.innerText === 'string' ? e.innerText : str(e.textContent); },
+    outerText: function (e) { return typeof e.outerText === 'string' ? e.outerText : str(e.textContent); },
+    textContent: function (e) { return str(e.textContent); },
+    value: function (e) { return str(e.value); },
+    name: function (e) { return typeof e.name === 'string' ? e.name : attr(e, 'name'); },
+    title: function (e) { return typeof e.title === 'string' ? e.title : attr(e, 'title'); },
+    outerHTML: function (e) { return str(e.outerHTML); },
+    innerHTML: function (e) { return str(e.innerHTML); },
+    parentOuterHTML: function (e) { return e.parentElement ? str(e.parentElement.outerHTML) : ''; },
+    selectedIndex: function (e) { return typeof e.selectedIndex === 'number' ? String(e.selectedIndex) : ''; }
+  };
+
+  // Cheap properties first, so a rule fails before a text or HTML is computed.
+  var costs = {innerText: 1, outerText: 1, textContent: 1, outerHTML: 2, innerHTML: 2, parentOuterHTML: 2};
+
+  function trim(s) {
+    var a = 0, b = s.length;
+    while (a < b && s.charCodeAt(a) <= 32) a++;
+    while (b > a && s.charCodeAt(b - 1) <= 32) b--;
+    return s.substring(a, b);
+  }
+
+  var tests = {
+    equals: function (t, v) { return v === t.t; },
+    trimmedEquals: function (t, v) { return trim(v) === t.tt; },
+    contains: function (t, v) { return v.indexOf(t.t) >= 0; },
+    prefixContains: function (t, v) { return v.substring(0, t.n).indexOf(t.t) >= 0; },
+    notEmpty: function (t, v) { return v !== ''; }
+  };
+
+  var sources = {
+    all: function () { return document.all; },
+    byTag: function (a) { return document.getElementsByTagName(a); },
+    byClass: function (a) { return document.getElementsByClassName(a); },
+    byId: function (a) { var e = document.getElementById(a); return e ? [e] : []; }
+  };
+
+  function named(table, kind, name) {
+    if (typeof name === 'string' && Object.prototype.hasOwnProperty.call(table, name)) return table[name];
+    throw new Error('unknown ' + kind + ' ' + JSON.stringify(name));
+  }
+
+  function isInput(e) {
+    return e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement || e instanceof HTMLSelectElement;
+  }
+
+  function query(q) {
+    var from = named(sources, 'source', q.s);
+    var asked = q.p.map(function (p) { return {p: p, get: named(props, 'property', p)}; });
+    var rules = q.r.map(function (rule) {
+      return rule.map(function (t) {
+        return {p: t.p, get: named(props, 'property', t.p), holds: named(tests, 'test', t.o),
+                cost: costs[t.p] || 0, t: t.t, tt: t.o === 'trimmedEquals' ? trim(t.t) : '', n: t.n};
+      }).sort(function (x, y) { return x.cost - y.cost; });
+    });
+    var list = from(q.a), n = list.length, out = [], next = q.b;
+    for (var i = 0; i < n; i++) {
+      var e = list[i];
+      if (!e) continue;
+      var cache = {}, hit = rules.length ? -1 : -2;
+      for (var r = 0; r < rules.length && hit < 0; r++) {
+        var rule = rules[r], ok = true;
+        for (var k = 0; k < rule.length && ok; k++) {
+          var t = rule[k], v = cache[t.p];
+          if (v === undefined) v = cache[t.p] = t.get(e);
+          ok = t.holds(t, v);
+        }
+        if (ok) hit = r;
+      }
+      if (hit === -1) continue;
+      var values = asked.map(function (a) { var v = cache[a.p]; return v === undefined ? a.get(e) : v; });
+      handles.set(next, e);
+      out.push([next, i, hit < 0 ? -1 : hit, isInput(e), values]);
+      next++;
+      if (q.l >= 0 && out.length >= q.l) break;
+    }
+    return out;
+  }
+
+  function element(h) {
+    var e = handles.get(h);
+    if (!e) throw new Error('the element is gone (the page changed)');
+    return e;
+  }
+
+  function click(h) {
+    var e = element(h);
+    if (typeof e.click === 'function') e.click();
+    else e.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true, view: window}));
+    return true;
+  }
+
+  function setValue(h, v) {
+    var e = element(h);
+    if (!isInput(e)) throw new Error('element ' + props.id(e) + ' (' + e.tagName + ') is not an input element');
+    e.value = v;
+    return true;
+  }
+
+  function select(h, v) {
+    var e = element(h);
+    if (!(e instanceof HTMLSelectElement)) throw new Error('element ' + props.id(e) + ' is not a selection list');
+    for (var i = 0; i < e.options.length; i++) {
+      if (e.options[i].value === v) { e.selectedIndex = i; return i; }
+    }
+    return -1;
+  }
+
+  // A frame of another origin cannot be read (touching its document throws): it counts as a
+  // frame without the element, and the frames after it are still read.
+  function frames(id) {
+    var out = [];
+    for (var i = 0; i < window.frames.length; i++) {
+      var e = null;
+      try {
+        var d = window.frames[i].document;
+        e = d ? d.getElementById(id) : null;
+      } catch (x) {
+        e = null;
+      }
+      out.push(e ? str(e.outerHTML) : '');
+    }
+    return out;
+  }
+
+  function tables(cols) {
+    var want = {};
+    cols.forEach(function (c) { want[c] = true; });
+    var list = document.getElementsByTagName('TABLE'), out = [];
+    for (var i = 0; i < list.length; i++) {
+      var t = list[i];
+      if (!(t instanceof HTMLTableElement)) { out.push(null); continue; }
+      var rows = [], trs = t.rows;
+      for (var r = 0; r < trs.length; r++) {
+        var cells = trs[r].cells, row = [];
+        for (var c = 0; c < cells.length; c++) {
+          try {
+            var cell = cells[c], text = props.innerText(cell);
+            row.push(want[c] ? [text, str(cell.innerHTML)] : text);
+          } catch (x) {
+            row.push(null);
+          }
+        }
+        rows.push(row);
+      }
+      out.push(rows);
+    }
+    return out;
+  }
+
+  return function (req) {
+    try {
+      var r;
+      switch (req.op) {
+      case 'query': r = query(req.q); break;
+      case 'click': r = click(req.h); break;
+      case 'set': r = setValue(req.h, req.v); break;
+      case 'select': r = select(req.h, req.v); break;
+      case 'frames': r = frames(req.id); break;
+      case 'tables': r = tables(req.cols); break;
+      case 'ready': r = document.readyState; break;
+      default: throw new Error('unknown request ' + req.op);
+      }
+      return JSON.stringify({ok: true, r: r});
+    } catch (x) {
+      return JSON.stringify({ok: false, e: String(x && x.message ? x.message : x)});
+    }
+  };
+})();
