@@ -1,7 +1,7 @@
 #include "adapters/CurlHttpClient.h"
 
-#include "app/Environment.h"
-#include "app/Waits.h"
+#include "runtime/Environment.h"
+#include "runtime/Waits.h"
 
 #include <QElapsedTimer>
 #include <atomic>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Waits.h"
+#include "runtime/Waits.h"
 
 #include <QElapsedTimer>
 

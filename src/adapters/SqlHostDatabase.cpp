@@ -1,6 +1,6 @@
 #include "adapters/SqlHostDatabase.h"
 
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "app/Session.h"
 #include "app/Splash.h"
 #include "dialog/DlgBox.h"
-#include "operations/tebligat/TebligatStatements.h"
+#include "operations/Registry.h"
 
 #include <QCoreApplication>
 
@@ -34,7 +34,7 @@ struct Application::Parts {
 };
 
 Application::Application(const QStringList& arguments) : p_(std::make_unique<Parts>()) {
-    registerTebligatStatements();
+    registerOperationStatements();
     QtEventPump::setTerminating(false);
     p_->form = std::make_unique<TFrmETebligat>();
     p_->dialogs = std::make_unique<WidgetDialogs>(p_->form.get());

@@ -1,6 +1,6 @@
 #include "app/LogTableModel.h"
 
-#include "app/ActivityLog.h"
+#include "runtime/ActivityLog.h"
 
 namespace etb {
 

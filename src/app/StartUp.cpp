@@ -1,6 +1,6 @@
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 #include "app/Session.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 #include "operations/Registry.h"
 
 namespace etb {

@@ -1,7 +1,7 @@
 #include "browser/ChromScripts.h"
 
 #include "app/Session.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 #include "browser/ScriptLiteral.h"
 
 namespace etb {

@@ -1,7 +1,7 @@
 // Documents the site hands out: the browser's download event, and our own download of a
 // document into the data folder or into a folder the user picks.
 #include "app/Session.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 #include "browser/DocumentNames.h"
 
 #include <QDir>

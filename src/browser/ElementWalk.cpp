@@ -1,7 +1,7 @@
 // fn_ElemanBulTikla: the walk over every element of the reading view that clicks by tag and
 // text (once per id), by text and id (and ends), or by text and class.
 #include "app/Session.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 
 namespace etb {
 

@@ -1,7 +1,7 @@
 // The menu steps: the bounded element wait pr_ElemanBekle, pr_MenuSayfasinaGit driven by one
 // instance of its table, pr_AltMenuTikla, and the table of instances itself.
 #include "app/Session.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
 
 namespace etb {

@@ -2,7 +2,7 @@
 // bridge that sends the reading view after every logged-in address of the acting view, and
 // the reading view's own events.
 #include "app/Session.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 
 #include <memory>
 
@@ -31,7 +31,9 @@ void Session::mirrorIntoReadingView(const QUrl& url) {
                         QStringLiteral("Internet Server bağlantısı kurulamıyor!... Program sonlandırılacak."));
             s.ui.requestClose();
             gGirisBasarili = false;
-        });
+        },
+        QStringLiteral("token bridge: the reading view's document complete (ready state 4) at %1")
+            .arg(url.toString(QUrl::RemoveQuery)));
 }
 
 void Session::ChromAddressChange(const QUrl& url) {

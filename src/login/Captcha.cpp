@@ -1,7 +1,7 @@
 #include "adapters/Registry.h"
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 #include "app/Session.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
 #include "login/Captcha.h"
 
@@ -67,7 +67,7 @@ bool Session::fn_ShowCaptchaKodu() {
     const IndicatorsRunning indicators(s.ui);
     gCaptchaYuklendi = false;
 
-    // 2. The browser version check.
+    // The browser version check.
     const QString version = fn_IEVersiyonOku(QStringLiteral("Version"));
     if (!version.isEmpty()) {
         bool ok = false;
@@ -77,7 +77,7 @@ bool Session::fn_ShowCaptchaKodu() {
                                                   "program düzgün çalışmaya bilir"));
     }
 
-    // 3. The login page in both views.
+    // The login page in both views.
     const QUrl root = Environment::get().siteUrl;
     s.chrom.load(root);
     Sure = s.waiter.now();
@@ -87,38 +87,40 @@ bool Session::fn_ShowCaptchaKodu() {
         [this] {
             BilgiMesaji(s.dialogs,
                         QStringLiteral("Internet Server bağlantısı kurulamıyor!... Lütfen işlemi tekrarlayınız."));
-        });
+        },
+        QStringLiteral("fn_ShowCaptchaKodu: the login page complete in the reading view (ready state 4) at %1")
+            .arg(root.toString()));
 
-    // 4.
+    // The captcha id, read from the page's frames.
     CaptchaIDValue.clear();
     CaptchaIDValue = fn_GetCaptchaIDValue();
 
-    // 5.
+    // The captcha controls show when the page has a captcha.
     for (Ctl c : kCaptchaControls)
         s.ui.setControlVisible(c, gCaptchaKoduVar);
     s.ui.setHint(Ctl::CaptchaImg, CaptchaIDValue);
     s.ui.setHint(Ctl::CaptchaImgTC, CaptchaIDValue);
 
-    // 6.
+    // No captcha: nothing more to show.
     if (!gCaptchaKoduVar)
         return false;
     const Ctl refresh = gTCKimlikNoGirisi ? Ctl::BtnCapthcaYenileTC : Ctl::BtnCapthcaYenile;
-    // 7.
+    // A captcha whose id could not be read: the person is told and may refresh.
     if (CaptchaIDValue.isEmpty()) {
         BilgiMesaji(s.dialogs, kCaptchaNotLoaded);
         s.ui.focus(refresh);
         return false;
     }
-    // 8.
+    // The picture, fetched by the tool itself.
     if (!downloadCaptchaPicture()) {
         BilgiMesaji(s.dialogs, kCaptchaNotLoaded);
         gCaptchaYuklendi = false;
         return false;
     }
-    // 9.
+    // Shown; a moment for the page.
     gCaptchaYuklendi = true;
     pr_SureBekle(Pause::CaptchaShown);
-    // 10.
+    // The id goes into the page's captcha frame, so the code typed is checked against it.
     if (gCaptchaYuklendi) {
         const QString frame = gTCKimlikNoGirisi ? QStringLiteral("captchaTCKN") : QStringLiteral("captchaKKODU");
         if (gKullaniciGirisi || gTCKimlikNoGirisi) {
@@ -129,7 +131,7 @@ bool Session::fn_ShowCaptchaKodu() {
             s.ui.focus(Ctl::EdtDogrulamaKodu);
         return true;
     }
-    // 11.
+    // Otherwise the refresh button is the way on.
     s.ui.focus(refresh);
     return false;
 }

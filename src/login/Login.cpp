@@ -1,5 +1,5 @@
 #include "app/Session.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 #include "browser/ReadingView.h"
 #include "browser/ChromScripts.h"
 
@@ -51,7 +51,7 @@ bool Session::pr_VedopGiris() {
             runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
         if (gCaptchaKoduVar)
             runChromScript(ChromScripts::valueById(QStringLiteral("dkKKODU"), s.ui.text(Ctl::EdtDogrulamaKodu)));
-        runChromScript(QStringLiteral("javascript: giris();"));
+        runChromScript(ChromScripts::loginSubmit());
         return true;
     }
     if (gTCKimlikNoGirisi) {
@@ -65,7 +65,7 @@ bool Session::pr_VedopGiris() {
             runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
         if (gCaptchaKoduVar)
             runChromScript(ChromScripts::valueById(QStringLiteral("dkTCKN"), s.ui.text(Ctl::EdtDogrulamaKoduTC)));
-        runChromScript(QStringLiteral("javascript: girisTckn();"));
+        runChromScript(ChromScripts::loginSubmitTckn());
         return true;
     }
     // No login page is in use (an unknown login kind): nothing can be sent.

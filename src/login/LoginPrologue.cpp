@@ -1,7 +1,7 @@
 #include "login/LoginPrologue.h"
 
 #include "app/Session.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 #include "operations/Registry.h"
 
 #include <vector>
@@ -43,7 +43,9 @@ bool Session::pr_OturumAc() {
             if (v.timeoutSafeLogout)
                 pr_GuvenliCikis();
             gHataOlustu = true;
-        });
+        },
+        QStringLiteral("pr_OturumAc: the site's answer to the login (a page loaded: gSayfaYuklendi, or an alert "
+                       "or page error: gHataOlustu)"));
     // A page loaded without a login and without an error: its logged-in address may still be
     // on its way to the token bridge. It counts before the outcome is read.
     if (gSayfaYuklendi && !gGirisBasarili && !gHataOlustu)

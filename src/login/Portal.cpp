@@ -1,6 +1,6 @@
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 #include "app/Session.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
 
 namespace etb {
@@ -22,7 +22,8 @@ void Session::portalStartSecondHalf() {
         [this] {
             BilgiMesaji(s.dialogs, QStringLiteral("İnteraktif Vergi Dairesi Yüklemedi.Lütfen daha sonra tekrar deneyin..."));
             gInteraktifVergiDairesineGirisYapildi = false;
-        });
+        },
+        QStringLiteral("interactive tax office start: the portal's login page loaded (gInteraktifVergiDairesiYuklendi)"));
     pr_SureBekle(Pause::PortalStep);
     s.portal.runScript(ChromScripts::portalUserCode(cmd.kullaniciKodu()));
     s.portal.runScript(ChromScripts::portalPassword(cmd.sifre()));

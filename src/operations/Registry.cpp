@@ -1,6 +1,7 @@
 #include "operations/Registry.h"
 
 #include "app/Session.h"
+#include "operations/tebligat/TebligatStatements.h"
 
 namespace etb {
 
@@ -34,6 +35,7 @@ std::vector<OperationRow> makeRows() {
     tebligat.buttonTC = Ctl::BtnETebligatKontrolTC;
     tebligat.prologue = hideOnSuccess();
     tebligat.run = [](Session& s) { s.BtnETebligatKontrolClick(); };
+    tebligat.registerStatements = &registerTebligatStatements;
     rows.push_back(tebligat);
 
     OperationRow sgk;
@@ -145,6 +147,12 @@ std::vector<OperationRow> makeRows() {
 const std::vector<OperationRow>& operations() {
     static const std::vector<OperationRow> rows = makeRows();
     return rows;
+}
+
+void registerOperationStatements() {
+    for (const OperationRow& r : operations())
+        if (r.registerStatements)
+            r.registerStatements();
 }
 
 const OperationRow& operationFor(const QString& keyword) {

@@ -29,6 +29,8 @@ struct OperationRow {
     void (*run)(Session&) = nullptr;
     // A mode's own start-up step, after its title and database (none for most).
     void (*startStep)(Session&) = nullptr;
+    // Registers the operation's host database statements (none for an operation without).
+    void (*registerStatements)() = nullptr;
 };
 
 // Every row, in the order the start-up tests the keywords; the last row ("Giriş") is also
@@ -36,6 +38,8 @@ struct OperationRow {
 const std::vector<OperationRow>& operations();
 // The row of a keyword (exact, case-sensitive); the default row for anything else.
 const OperationRow& operationFor(const QString& keyword);
+// Registers the host database statements of every operation (once at start).
+void registerOperationStatements();
 // The row of a mode.
 const OperationRow& operationOf(Mode mode);
 // The keyword matched a row exactly ("Giriş" included); false for the default fallback.

@@ -3,7 +3,7 @@
 #include "FakeTdsServer.h"
 #include "adapters/SqlHostDatabase.h"
 #include "support/Net.h"
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 #include "operations/tebligat/TebligatStatements.h"
 #include "support/HostDbFiles.h"
 

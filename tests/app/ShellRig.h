@@ -2,7 +2,7 @@
 // The main form with its logic around fakes: the real widgets and the real dialog layer
 // (answered by a DialogHook), with fake browsers, HTTP, host database and a fake clock.
 #include "adapters/QtEventPump.h"
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 #include "app/MainForm.h"
 #include "app/Session.h"
 #include "dialog/DialogHook.h"

@@ -1,7 +1,7 @@
 // The shell of the whole tool against local sites: keys typed into the web pages, and the
 // end of the run when the form closes during start-up.
 #include "app/Application.h"
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 #include "app/MainForm.h"
 #include "browser/LoopbackServer.h"
 #include "dialog/DialogHook.h"

@@ -1,8 +1,8 @@
 // A long pumped wait must leave the processor alone: the process's CPU time during a
 // pr_SureBekle with the real event pump stays under 5 % of one core.
 #include "adapters/QtEventPump.h"
-#include "app/Environment.h"
-#include "app/Waits.h"
+#include "runtime/Environment.h"
+#include "runtime/Waits.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "app/Environment.h"
-#include "app/Timing.h"
-#include "app/Waits.h"
+#include "runtime/Environment.h"
+#include "runtime/Timing.h"
+#include "runtime/Waits.h"
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "adapters/CurlHttpClient.h"
 #include "adapters/LoopbackHttpServer.h"
 #include "adapters/QtEventPump.h"
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 #include "app/Session.h"
 #include "browser/DocumentNames.h"
 #include <QSize>   // before the fakes, which use it

@@ -2,8 +2,8 @@
 // of the acting view, script errors of the reading view, and the element walk fn_ElemanBulTikla.
 #include "support/Net.h"
 #include "BrowserTestKit.h"
-#include "app/Environment.h"
-#include "app/Timing.h"
+#include "runtime/Environment.h"
+#include "runtime/Timing.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -2,7 +2,7 @@
 // in both views: which element each query takes, what it does in which view, and how values
 // reach the acting view's page.
 #include "BrowserTestKit.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
 #include "browser/ScriptLiteral.h"
 

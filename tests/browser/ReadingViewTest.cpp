@@ -3,7 +3,7 @@
 #include "BrowserTestKit.h"
 #include "adapters/webengine/ReadingScript.h"
 #include "adapters/webengine/WebEngineReadingView.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 // element back with the value in quotes. And what the frames of the login page decide.
 #include "login/Captcha.h"
 
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 #include "app/Session.h"
 #include "support/Fakes.h"
 

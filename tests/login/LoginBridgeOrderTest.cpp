@@ -3,7 +3,7 @@
 // Qt itself reports the address from a queued call), while the load end is handled at once:
 // on a busy machine both come in one turn of the event loop, or the load end first. The
 // login the site accepted must not be lost to that order.
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 #include "app/Session.h"
 #include "support/Fakes.h"
 
@@ -55,6 +55,13 @@ struct OrderRig {
         session->post([s = session.get(), url] { s->ChromAddressChange(url); });
     }
 
+    QStringList log() const {
+        QStringList lines;
+        for (const LogLine& l : session->MemLog.lines())
+            lines << l.LOG_ACIKLAMA;
+        return lines;
+    }
+
     // The site answers well inside the prologue's wait (past its pause after sending).
     static constexpr int kAnswerAfterTurns = 20;
     int answerTurn = 0;
@@ -104,9 +111,7 @@ TEST_P(BridgeOrder, TheAcceptedLoginIsNotLost) {
     EXPECT_TRUE(r.ui.hidden);
     EXPECT_TRUE(r.dialogs.boxes.isEmpty());
     EXPECT_EQ(r.ui.closeRequests, 0);
-    QStringList log;
-    for (const LogLine& l : r.session->MemLog.lines())
-        log << l.LOG_ACIKLAMA;
+    const QStringList log = r.log();
     EXPECT_TRUE(log.contains(QStringLiteral("Sistem başarıyla giriş yapıldı."))) << log.join('|').toStdString();
 }
 
@@ -138,9 +143,7 @@ TEST(BridgeOrder, ALoadErrorAfterTheMirrorStillEndsTheLogin) {
     EXPECT_EQ(r.web.navigations, QVector<QUrl>{kLoggedIn});
     EXPECT_FALSE(r.ui.hidden);
     EXPECT_TRUE(r.dialogs.boxes.isEmpty());
-    QStringList log;
-    for (const LogLine& l : r.session->MemLog.lines())
-        log << l.LOG_ACIKLAMA;
+    const QStringList log = r.log();
     EXPECT_FALSE(log.contains(QStringLiteral("Sistem başarıyla giriş yapıldı."))) << log.join('|').toStdString();
 }
 

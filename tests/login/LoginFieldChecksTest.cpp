@@ -4,7 +4,7 @@
 
 #include "app/MainForm.h"
 #include "app/Session.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 
 #include <gtest/gtest.h>
 

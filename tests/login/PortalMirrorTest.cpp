@@ -1,6 +1,6 @@
 // The interactive tax office's address mirror: an address of the portal browser that carries
 // the token is opened in the reading view, once the credentials have been filled in.
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 #include "app/Session.h"
 #include "support/Fakes.h"
 

@@ -4,7 +4,7 @@
 #include "adapters/HostDatabase.h"
 #include "adapters/HttpClient.h"
 #include "app/FormUi.h"
-#include "app/Waits.h"
+#include "runtime/Waits.h"
 #include "browser/ReadingView.h"
 #include "dialog/Dialogs.h"
 

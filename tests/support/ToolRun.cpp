@@ -3,7 +3,7 @@
 #include "HostDbFiles.h"
 
 #include "app/Application.h"
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 #include "app/MainForm.h"
 #include "app/Session.h"
 

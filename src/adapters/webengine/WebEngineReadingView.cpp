@@ -1,7 +1,7 @@
 #include "adapters/webengine/WebEngineReadingView.h"
 
 #include "adapters/webengine/ReadingScript.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 
 #include <QEventLoop>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #include "app/Session.h"
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
 #include "browser/MenuStep.h"
 #include "browser/ReadingView.h"

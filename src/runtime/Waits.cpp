@@ -1,6 +1,6 @@
-#include "app/Waits.h"
+#include "runtime/Waits.h"
 
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 
 #include <algorithm>
 
@@ -47,30 +47,26 @@ void Waiter::flagWait(qint32& sure, qint32& sure2, const std::function<bool()>& 
 void Waiter::flagWaitFrom(qint32& sure, qint32& sure2, const std::function<bool()>& done,
                           const std::function<void()>& onTimeout, const QString& what) {
     const qint64 limit = scaled(Pause::WaitLimit);
-    for (;;) {
-        sure2 = now();
-        pump_.pumpOnce(int(std::clamp<qint64>(limit - tickDistance(sure, sure2) + 1, 0, kFlagTurnBlockMs)));
-        if (tickDistance(sure, sure2) > limit) {
-            reportTimeout(what, limit, tickDistance(sure, sure2));
-            onTimeout();
-            throw SilentAbort{};
-        }
-        if (done())
-            return;
-    }
+    do
+        waitTurn(sure, sure2, limit, onTimeout, what);
+    while (!done());
 }
 
 void Waiter::whileWait(qint32& sure, qint32& sure2, const std::function<bool()>& keepWaiting,
                        const std::function<void()>& onTimeout, const QString& what) {
     const qint64 limit = scaled(Pause::WaitLimit);
-    while (keepWaiting()) {
-        sure2 = now();
-        pump_.pumpOnce(int(std::clamp<qint64>(limit - tickDistance(sure, sure2) + 1, 0, kFlagTurnBlockMs)));
-        if (tickDistance(sure, sure2) > limit) {
-            reportTimeout(what, limit, tickDistance(sure, sure2));
-            onTimeout();
-            throw SilentAbort{};
-        }
+    while (keepWaiting())
+        waitTurn(sure, sure2, limit, onTimeout, what);
+}
+
+void Waiter::waitTurn(qint32& sure, qint32& sure2, qint64 limit, const std::function<void()>& onTimeout,
+                      const QString& what) {
+    sure2 = now();
+    pump_.pumpOnce(int(std::clamp<qint64>(limit - tickDistance(sure, sure2) + 1, 0, kFlagTurnBlockMs)));
+    if (tickDistance(sure, sure2) > limit) {
+        reportTimeout(what, limit, tickDistance(sure, sure2));
+        onTimeout();
+        throw SilentAbort{};
     }
 }
 

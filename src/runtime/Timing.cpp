@@ -1,6 +1,6 @@
-#include "app/Timing.h"
+#include "runtime/Timing.h"
 
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/ActivityLog.h"
+#include "runtime/ActivityLog.h"
 
 namespace etb {
 

@@ -59,6 +59,11 @@ public:
                    const std::function<void()>& onTimeout, const QString& what = QString());
 
 private:
+    // One turn of a bounded wait: sure2 := now, pump once, and past the limit the time-out
+    // (its diagnostic line, onTimeout, the silent abort).
+    void waitTurn(qint32& sure, qint32& sure2, qint64 limit, const std::function<void()>& onTimeout,
+                  const QString& what);
+
     TickSource& ticks_;
     EventPump& pump_;
 };

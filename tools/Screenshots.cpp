@@ -2,7 +2,7 @@
 // dialogs to PNG files, so a reviewer can look at the windows without a host suite.
 // Usage: etebligat-screenshots <folder>
 #include "adapters/QtEventPump.h"
-#include "app/Environment.h"
+#include "runtime/Environment.h"
 #include "app/MainForm.h"
 #include "app/Session.h"
 #include "app/Splash.h"
