@@ -76,6 +76,9 @@ print(ids[-1] if ids else "")' 2>/dev/null)
         sleep 0.1
     done
     sleep 1
+    # The window as it stands now: Qt may have replaced the native window found at start-up
+    # while the browser views were set up.
+    WIN=$(xdotool search --onlyvisible --name "e-Tebligat Otomatik Kontrol" 2>/dev/null | tail -n 1)
     echo "Typing the captcha code $CODE into the window."
     for ((i = 0; i < ${#CODE}; i++)); do
         printf -v hex 'U%04X' "'${CODE:i:1}"
