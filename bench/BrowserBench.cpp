@@ -3,6 +3,7 @@
 // matches nothing, and, for comparison, a naive reading with one round trip per property.
 #include "BrowserTestKit.h"
 #include "browser/TableReading.h"
+#include "operations/tebligat/TebligatCells.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -44,7 +45,7 @@ void show(const char* path, const QByteArray& html) {
 void BM_ElemanAra_5000Elements(benchmark::State& state) {
     show("/elements.html", elementsPage());
     for (auto _ : state)
-        benchmark::DoNotOptimize(g->session.fn_ElemanAra(QStringLiteral("E-Tebligat İşlemleri"), kMenuClass));
+        benchmark::DoNotOptimize(g->session.driver.fn_ElemanAra(QStringLiteral("E-Tebligat İşlemleri"), kMenuClass));
 }
 BENCHMARK(BM_ElemanAra_5000Elements)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -52,17 +53,17 @@ void BM_ElemanBulTikla_5000ElementsNoMatch(benchmark::State& state) {
     show("/elements.html", elementsPage());
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            g->session.fn_ElemanBulTikla(QStringLiteral("Zarf"), QStringLiteral("yok"), QStringLiteral("A"), false));
+            g->session.driver.fn_ElemanBulTikla(QStringLiteral("Zarf"), QStringLiteral("yok"), QStringLiteral("A"), false));
 }
 BENCHMARK(BM_ElemanBulTikla_5000ElementsNoMatch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_NotificationTable_1000x9(benchmark::State& state) {
     show("/table.html", tablePage());
     int rows = 0;
-    const TableReader reader{CellRule::TebligatList, false, {}, [&rows](Session& s) { rows = s.SGrd.rowCount(); }};
+    const TableReader reader{tebligatListCells(), false, {}, [&rows](const TextMatrix& grid) { rows = grid.rowCount(); }};
     for (auto _ : state)
-        pr_TablolariTara(g->session, reader);
-    if (rows != 1001 || g->session.SGrd.cell(6, 1000) != QStringLiteral("gen__999"))
+        g->session.driver.pr_TablolariTara(reader);
+    if (rows != 1001 || g->session.driver.SGrd.cell(6, 1000) != QStringLiteral("gen__999"))
         state.SkipWithError("table not copied as expected");
 }
 BENCHMARK(BM_NotificationTable_1000x9)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

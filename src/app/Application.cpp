@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/SessionEvents.h"
 
 #include "adapters/CurlHttpClient.h"
 #include "adapters/QtEventPump.h"
@@ -44,7 +45,7 @@ Application::Application(const QStringList& arguments) : p_(std::make_unique<Par
     Services services{*p_->form,         *p_->dialogs, p_->views->chrom(), p_->views->web(),
                       p_->views->portal(), p_->http,     p_->db,             p_->waiter};
     p_->session = std::make_unique<Session>(services, CommandLine(arguments));
-    p_->views->attach(*p_->session);
+    p_->views->attach(sessionEvents(*p_->session));
     p_->form->setSession(p_->session.get());
 }
 

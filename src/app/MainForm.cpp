@@ -4,6 +4,7 @@
 #include "app/ActivityIndicator.h"
 #include "app/LogTableModel.h"
 #include "app/TebligatTableModel.h"
+#include "operations/tebligat/TebligatState.h"
 #include "app/Session.h"
 #include "operations/Registry.h"
 
@@ -126,7 +127,7 @@ void TFrmETebligat::setSession(Session* session) {
     }
     session_ = session;
     logModel_->setLog(session ? &session->MemLog : nullptr);
-    tebligatModel_->setList(session ? &session->MemTebligatList : nullptr);
+    tebligatModel_->setList(session ? &tebligatState(*session).MemTebligatList : nullptr);
     // A session that goes first takes its log and its notifications with it.
     if (session)
         connect(session, &QObject::destroyed, this, [this] {

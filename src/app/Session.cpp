@@ -9,7 +9,15 @@
 namespace etb {
 
 Session::Session(Services services, CommandLine commandLine, QObject* parent)
-    : QObject(parent), s(services), cmd(std::move(commandLine)) {}
+    : QObject(parent), s(services), cmd(std::move(commandLine)),
+      driver(services.chrom, services.web, services.waiter,
+             DriverHooks{[this](const QString& text) { pr_LogYaz(text); },
+                         [this](bool actingView) { s.ui.setActivePage(actingView ? Page::TSChrom : Page::TSWeb); },
+                         [this] {
+                             pr_GuvenliCikis();
+                             gHataOlustu = true;
+                         },
+                         [this] { return gHataOlustu; }}) {}
 
 void Session::guard(const std::function<void()>& handler) {
     try {

@@ -7,15 +7,16 @@
 #include "app/FormUi.h"
 #include "app/Modes.h"
 #include "runtime/Waits.h"
-#include "browser/MenuStep.h"
 #include "browser/ReadingView.h"
-#include "browser/TextMatrix.h"
 #include "dialog/Dialogs.h"
-#include "operations/tebligat/TebligatList.h"
+#include "browser/SiteDriver.h"
 
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 namespace etb {
 
@@ -46,17 +47,12 @@ public:
     CommandLine cmd;
 
     // ---- state fields of the form, as the tool names them ----
-    QString CodeStr;
     bool gCaptchaYuklendi = false;
     bool gGirisBasarili = false;
     bool gSayfaYuklendi = false;
     bool gHataOlustu = false;
-    qint32 Sure = 0;
-    qint32 Sure2 = 0;
     QString CaptchaIDValue;
-    QStringList gButtonList;
     qint16 gDogurlamaKoduHatasi = 0;
-    bool gETebligatIndirilemedi = false;
     bool gETebligatKontrolIcinAcildi = false;
     bool gInteraktifVergiDairesi = false;
     bool gEVergiLevhasi = false;
@@ -86,8 +82,18 @@ public:
     bool chromLoading = false;
 
     ActivityLog MemLog;
-    TebligatList MemTebligatList;
-    TextMatrix SGrd;
+    // The site driver: queries, clicks, menu steps and the table walk, with their state.
+    SiteDriver driver;
+
+    // The running operation's own state, made on first use (an operation's folder keeps its
+    // type and an accessor for it).
+    template <class T>
+    T& state() {
+        std::shared_ptr<void>& slot = states_[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
 
     // ---- event boundaries ----
     // Runs a handler: the silent abort ends it quietly; any other error reaches the default
@@ -121,10 +127,7 @@ public:
     // The operation button that Enter in a code field clicks (none: Enter does nothing).
     std::optional<Ctl> enterButton(bool tcPage) const;
 
-    // ---- browser driver (browser/) ----
-    void runChromScript(const QString& code);
-    void pr_ChromButtonClik(const QString& id);
-    bool fn_ElemanBulTikla(const QString& text, const QString& cls, const QString& tag, bool flag);
+    // ---- browser events ----
     void ChromLoadStart();
     void ChromLoadEnd();
     void ChromLoadError(const QString& errorText);
@@ -142,24 +145,9 @@ public:
     void WebBrowserShowScriptError();
     void WebBrowserWebWorkerFinsihed() { gCaptchaYuklendi = true; }
 
-    // ---- element queries and menu steps (browser/) ----
-    bool fn_ElemanAra(const QString& text, const QString& cls);
-    QString fn_ElemanSiraBul(const QString& text, const QString& tag);
-    void pr_SinifElemanTikla(const QString& cls, const QString& text, bool flag);
-    void fn_DegerleTikla(const QString& text, const QString& cls, bool flag);
-    void pr_AlanDoldur(const QString& marker, const QString& cls, const QString& value, bool dateFlag);
-    void pr_IdDegerYaz(const QString& tag, const QString& titleText, const QString& value, const QString& cls,
-                       const QString& marker);
-    void pr_ElemanBekle(const QString& text, const QString& cls);
-    // Runs one instance of the menu step; false when the run must end (gHataOlustu found set).
-    bool pr_MenuSayfasinaGit(const MenuStep& step);
-    void pr_AltMenuTikla(const QString& text);
 
-    // ---- documents (browser/) ----
-    // Chromium's download event: called inside the browser's callback, answers at once.
-    void ChromBeforeDownload(const QUrl& url, const QString& suggestedName);
-    QString fn_BelgeIndir(const QString& url, const QString& fileName);
-    QString fn_DosyaIndir(const QString& url, const QString& fileName, const QString& folder);
+
+
 
     // ---- captcha and login (login/) ----
     bool fn_ShowCaptchaKodu();
@@ -182,24 +170,11 @@ public:
     void chrInteraktifVergiDairesiAddressChange(const QUrl& url);
     void portalLogout();
 
-    // ---- e-notifications (operations/tebligat/) ----
-    void BtnETebligatKontrolClick();
-    void pr_ETebligatKontrolIslemleri();
-    void pr_ZarfAc(const QString& id);
-    void pr_GetETebligatList(bool pBelgeDetay);
-    // The e-notification reader's take-over of the table now in SGrd.
-    void takeOverTebligatTable(bool pBelgeDetay);
-    void storeTebligatRows();
-
 private:
     bool closeHandled_ = false;
     bool operationRunning_ = false;
 
-public:
-    // Download bookkeeping of the e-notification download phase: the row whose button was
-    // clicked and is waiting for its download event (-1: none waits).
-    int downloadWaitingRow = -1;
-    bool downloadEventArrived = false;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
 };
 
 } // namespace etb

@@ -1,4 +1,5 @@
 #include "app/Session.h"
+#include "operations/Registry.h"
 
 namespace etb {
 
@@ -44,8 +45,9 @@ void Session::FormClose() {
         if (refused > 0)
             s.dialogs.plainMessage(firstError);
     }
-    // The notifications found.
-    guard([this] { storeTebligatRows(); });
+    // The operation's own part (the notifications found).
+    if (const auto handBack = operation().handBack)
+        guard([this, handBack] { handBack(*this); });
     // The completion mark.
     guard([this] { s.db.exec(Statement::UpdateFirmaId, {}); });
 }

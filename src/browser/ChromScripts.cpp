@@ -1,7 +1,5 @@
 #include "browser/ChromScripts.h"
 
-#include "app/Session.h"
-#include "runtime/Timing.h"
 #include "browser/ScriptLiteral.h"
 
 namespace etb {
@@ -60,14 +58,5 @@ QString portalLoginClick() { return clickById(QStringLiteral("gen__1064")); }
 QString portalLogoutClick() { return clickById(QStringLiteral("gen__1002")); }
 
 } // namespace ChromScripts
-
-void Session::runChromScript(const QString& code) { s.chrom.runScript(code); }
-
-void Session::pr_ChromButtonClik(const QString& id) {
-    s.ui.setActivePage(Page::TSChrom);
-    pr_SureBekle(Pause::ChromClick);
-    CodeStr = ChromScripts::clickById(id);
-    runChromScript(CodeStr);
-}
 
 } // namespace etb

@@ -1,6 +1,6 @@
 // fn_ElemanBulTikla: the walk over every element of the reading view that clicks by tag and
 // text (once per id), by text and id (and ends), or by text and class.
-#include "app/Session.h"
+#include "browser/SiteDriver.h"
 #include "runtime/Timing.h"
 
 namespace etb {
@@ -22,8 +22,9 @@ Element elementById(ReadingView& web, const QString& id) {
 }
 } // namespace
 
-bool Session::fn_ElemanBulTikla(const QString& text, const QString& cls, const QString& tag, bool flag) {
-    s.ui.setActivePage(Page::TSWeb);
+bool SiteDriver::fn_ElemanBulTikla(const QString& text, const QString& cls, const QString& tag, bool flag,
+                                   const std::function<void(const QString&)>& beforeChromClick) {
+    show(false);
     gButtonList.clear();
     bool result = false;
     try {
@@ -37,29 +38,30 @@ bool Session::fn_ElemanBulTikla(const QString& text, const QString& cls, const Q
             Rule{{Test{Prop::InnerText, Test::Equals, text}, Test{Prop::ClassName, Test::Equals, cls}}},
         };
         walk.props = {Prop::Id};
-        const QVector<Element> matches = s.web.query(walk);
+        const QVector<Element> matches = web_.query(walk);
 
         for (const Element& e : matches) {
             const QString id = e.get(walk.props, Prop::Id);
             switch (e.rule) {
             case TagRule:
                 if (!gButtonList.contains(id)) {
-                    s.web.click(elementById(s.web, id));
-                    MemTebligatList.locateEnvelope(id);
+                    web_.click(elementById(web_, id));
+                    if (beforeChromClick)
+                        beforeChromClick(id);
                     pr_ChromButtonClik(id);
                     gButtonList.append(id);
-                    s.ui.setActivePage(Page::TSChrom);
+                    show(true);
                     pr_SureBekle(Pause::AfterTagRuleClick);
                 }
                 result = true;
                 break;
             case IdRule:
-                s.web.click(elementById(s.web, id));
+                web_.click(elementById(web_, id));
                 if (flag)
                     pr_ChromButtonClik(id);
                 return true;
             case ClassRule:
-                s.web.click(e);
+                web_.click(e);
                 break;
             default:
                 break;

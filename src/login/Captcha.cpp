@@ -80,10 +80,10 @@ bool Session::fn_ShowCaptchaKodu() {
     // The login page in both views.
     const QUrl root = Environment::get().siteUrl;
     s.chrom.load(root);
-    Sure = s.waiter.now();
+    driver.Sure = s.waiter.now();
     s.web.navigate(root);
     s.waiter.whileWait(
-        Sure, Sure2, [this] { return s.web.readyState() < 4; },
+        driver.Sure, driver.Sure2, [this] { return s.web.readyState() < 4; },
         [this] {
             BilgiMesaji(s.dialogs,
                         QStringLiteral("Internet Server bağlantısı kurulamıyor!... Lütfen işlemi tekrarlayınız."));
@@ -124,8 +124,8 @@ bool Session::fn_ShowCaptchaKodu() {
     if (gCaptchaYuklendi) {
         const QString frame = gTCKimlikNoGirisi ? QStringLiteral("captchaTCKN") : QStringLiteral("captchaKKODU");
         if (gKullaniciGirisi || gTCKimlikNoGirisi) {
-            CodeStr = ChromScripts::captchaId(frame, CaptchaIDValue);
-            runChromScript(CodeStr);
+            driver.CodeStr = ChromScripts::captchaId(frame, CaptchaIDValue);
+            driver.runChromScript(driver.CodeStr);
         }
         if (gKullaniciGirisi)
             s.ui.focus(Ctl::EdtDogrulamaKodu);

@@ -48,10 +48,10 @@ bool Session::pr_VedopGiris() {
         // The statements need the login page itself: a load of it still under way ends first.
         awaitActingViewLoad();
         for (const auto& [id, ctl] : kUserFields)
-            runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
+            driver.runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
         if (gCaptchaKoduVar)
-            runChromScript(ChromScripts::valueById(QStringLiteral("dkKKODU"), s.ui.text(Ctl::EdtDogrulamaKodu)));
-        runChromScript(ChromScripts::loginSubmit());
+            driver.runChromScript(ChromScripts::valueById(QStringLiteral("dkKKODU"), s.ui.text(Ctl::EdtDogrulamaKodu)));
+        driver.runChromScript(ChromScripts::loginSubmit());
         return true;
     }
     if (gTCKimlikNoGirisi) {
@@ -62,10 +62,10 @@ bool Session::pr_VedopGiris() {
             return fail(Ctl::EdtDogrulamaKoduTC, kCodeMissing);
         awaitActingViewLoad();
         for (const auto& [id, ctl] : kTcFields)
-            runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
+            driver.runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
         if (gCaptchaKoduVar)
-            runChromScript(ChromScripts::valueById(QStringLiteral("dkTCKN"), s.ui.text(Ctl::EdtDogrulamaKoduTC)));
-        runChromScript(ChromScripts::loginSubmitTckn());
+            driver.runChromScript(ChromScripts::valueById(QStringLiteral("dkTCKN"), s.ui.text(Ctl::EdtDogrulamaKoduTC)));
+        driver.runChromScript(ChromScripts::loginSubmitTckn());
         return true;
     }
     // No login page is in use (an unknown login kind): nothing can be sent.
@@ -128,7 +128,7 @@ void Session::pr_GuvenliCikis() {
         // The logout is a courtesy to the site; a failed lookup changes nothing.
     }
     if (present)
-        pr_ChromButtonClik(QStringLiteral("gen__1010"));
+        driver.pr_ChromButtonClik(QStringLiteral("gen__1010"));
 }
 
 } // namespace etb

@@ -35,7 +35,7 @@ bool Session::pr_OturumAc() {
         s.ui.hideForm();
     // The site's answer: a loaded page, an alert or a page error, within the wait limit.
     s.waiter.flagWait(
-        Sure, Sure2, [this] { return gHataOlustu || gSayfaYuklendi; },
+        driver.Sure, driver.Sure2, [this] { return gHataOlustu || gSayfaYuklendi; },
         [this, &v] {
             BilgiMesaji(s.dialogs, kNoServer);
             if (v.timeoutLogs)

@@ -18,7 +18,7 @@ void Session::portalStartSecondHalf() {
     pr_SureBekle(Pause::PortalStep);
     gInteraktifVergiDairesineGirisYapildi = true;
     s.waiter.flagWait(
-        Sure, Sure2, [this] { return gInteraktifVergiDairesiYuklendi; },
+        driver.Sure, driver.Sure2, [this] { return gInteraktifVergiDairesiYuklendi; },
         [this] {
             BilgiMesaji(s.dialogs, QStringLiteral("İnteraktif Vergi Dairesi Yüklemedi.Lütfen daha sonra tekrar deneyin..."));
             gInteraktifVergiDairesineGirisYapildi = false;

@@ -1,6 +1,8 @@
 #include "operations/Registry.h"
 
 #include "app/Session.h"
+#include "operations/Documents.h"
+#include "operations/tebligat/TebligatCheck.h"
 #include "operations/tebligat/TebligatStatements.h"
 
 namespace etb {
@@ -34,8 +36,11 @@ std::vector<OperationRow> makeRows() {
     tebligat.button = Ctl::BtnETebligatKontrol;
     tebligat.buttonTC = Ctl::BtnETebligatKontrolTC;
     tebligat.prologue = hideOnSuccess();
-    tebligat.run = [](Session& s) { s.BtnETebligatKontrolClick(); };
+    tebligat.run = &BtnETebligatKontrolClick;
     tebligat.registerStatements = &registerTebligatStatements;
+    tebligat.download = &tebligatDownload;
+    // The notifications found (stored whatever the outcome of the check).
+    tebligat.handBack = &storeTebligatRows;
     rows.push_back(tebligat);
 
     OperationRow sgk;
@@ -121,6 +126,18 @@ std::vector<OperationRow> makeRows() {
                        QStringLiteral("İşlem sırasında birden fazla pencere açılabilir. İndirme işlemi bittiğinde "
                                       "otomatik olarak kapanacaktır. Lütfen müdahale etmeyin."));
         s.s.ui.setControlVisible(Ctl::LblUyari, true);
+    };
+    // Each plate the site hands out is saved into both plate folders.
+    levha.download = [](Session& s, const QUrl& url, const QString& suggestedName) {
+        if (!s.gEVergiLevhasi)
+            return false;
+        Session* session = &s;
+        const QString address = url.toString(QUrl::FullyEncoded);
+        s.post([session, address, suggestedName] {
+            fn_BelgeIndir(*session, address, suggestedName);
+            session->pr_LogYaz(suggestedName);
+        });
+        return true;
     };
     rows.push_back(levha);
 

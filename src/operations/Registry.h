@@ -4,6 +4,7 @@
 #include "login/LoginPrologue.h"
 
 #include <QString>
+#include <QUrl>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct OperationRow {
     void (*startStep)(Session&) = nullptr;
     // Registers the operation's host database statements (none for an operation without).
     void (*registerStatements)() = nullptr;
+    // Its download policy: what becomes of a document the acting view hands out (called
+    // inside the browser's callback, answers at once). False leaves the document to the
+    // default (the person picks a folder).
+    bool (*download)(Session&, const QUrl& url, const QString& suggestedName) = nullptr;
+    // Its part of the hand-back, after the log has been written.
+    void (*handBack)(Session&) = nullptr;
 };
 
 // Every row, in the order the start-up tests the keywords; the last row ("Giriş") is also

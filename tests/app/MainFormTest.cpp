@@ -3,6 +3,7 @@
 #include "adapters/SqlHostDatabase.h"
 
 #include "app/ActivityIndicator.h"
+#include "operations/tebligat/TebligatState.h"
 #include "operations/tebligat/TebligatStatements.h"
 
 #include <QAbstractButton>
@@ -184,7 +185,7 @@ TEST(MainFormUi, NotificationGridShowsTheListsRows) {
         t.ZARF_INDIR_BUTON_NAME = QStringLiteral("gen__2006");
         return t;
     };
-    TebligatList& list = r.session->MemTebligatList;
+    TebligatList& list = tebligatState(*r.session).MemTebligatList;
     list.open();
     list.append(row("Kadıköy Vergi Dairesi", "2024-001"));
     list.append(row("Beyoğlu Vergi Dairesi", "2024-002"));

@@ -5,6 +5,9 @@
 #include "adapters/QtEventPump.h"
 #include "adapters/webengine/BrowserViews.h"
 #include "app/Session.h"
+#include "app/SessionEvents.h"
+#include "operations/MenuRows.h"
+#include "operations/tebligat/TebligatList.h"
 #include "support/Fakes.h"
 
 #include <QStringList>
@@ -36,7 +39,7 @@ struct Harness {
                     CommandLine{}};
     LoopbackServer server{fixtureDir()};
 
-    Harness() { views.attach(session); }
+    Harness() { views.attach(sessionEvents(session)); }
 
     // Loads the address into one view or both and waits for the load to finish.
     bool loadWeb(const QUrl& url);

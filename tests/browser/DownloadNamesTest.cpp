@@ -1,5 +1,5 @@
 // File names of downloaded documents.
-#include "browser/DocumentNames.h"
+#include "operations/DocumentNames.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,9 @@
 #include "adapters/QtEventPump.h"
 #include "runtime/Environment.h"
 #include "app/Session.h"
-#include "browser/DocumentNames.h"
+#include "operations/DocumentNames.h"
+#include "operations/Documents.h"
+#include "operations/tebligat/TebligatState.h"
 #include <QSize>   // before the fakes, which use it
 #include "support/Fakes.h"
 
@@ -24,6 +26,12 @@ namespace {
 
 const QByteArray kPdf = QByteArray("%PDF-1.4\n") + QByteArray(5000, 'p') + "\n%%EOF\n";
 const QString kUrl = QStringLiteral("https://intvrg.example/belge/indir?id=42&tur=%C3%96deme");
+
+// The host's command line of an operation (the other arguments do not matter here).
+CommandLine operationCommandLine(const char* keyword) {
+    return CommandLine({kLaunchToken, "K", "P", "S", QString::fromUtf8(keyword), "KullaniciGirisi", "", "", "", "", "",
+                        ""});
+}
 
 class Documents : public ::testing::Test {
 protected:
@@ -74,12 +82,12 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     void addRows(int n) {
-        session.MemTebligatList.open();
+        tebligatState(session).MemTebligatList.open();
         for (int i = 0; i < n; ++i) {
             TebligatRow row;
             row.TEBLIG_BELGE_TURU = QStringLiteral("Ödeme Emri");
             row.BELGE_NO = QString::number(100 + i);
-            session.MemTebligatList.append(row);
+            tebligatState(session).MemTebligatList.append(row);
         }
     }
 
@@ -99,7 +107,7 @@ protected:
 
 TEST_F(Documents, BelgeIndirSavesTheDocumentUnderItsNameAndLogsIt) {
     serve(kPdf);
-    const QString result = session.fn_BelgeIndir(kUrl, QStringLiteral("Ödeme Emri_123456"));
+    const QString result = fn_BelgeIndir(session, kUrl, QStringLiteral("Ödeme Emri_123456"));
     EXPECT_EQ(result, root() + "Ödeme Emri_123456.pdf");
     EXPECT_EQ(contents("Ödeme Emri_123456.pdf"), kPdf);
     EXPECT_EQ(tree(), QStringList{"Ödeme Emri_123456.pdf"});
@@ -129,7 +137,7 @@ TEST_F(Documents, FailedDownloadLeavesNoFileAndLogsTheCallersName) {
     for (const auto& c : cases) {
         answer(c.transferOk, c.status, QString::fromUtf8(c.error));
         const int before = int(log().size());
-        EXPECT_EQ(session.fn_BelgeIndir(kUrl, QStringLiteral("Ödeme Emri_1")), kDosyaIndirilemedi) << c.label;
+        EXPECT_EQ(fn_BelgeIndir(session, kUrl, QStringLiteral("Ödeme Emri_1")), kDosyaIndirilemedi) << c.label;
         EXPECT_TRUE(tree().isEmpty()) << c.label << ": " << tree().join(", ").toStdString();
         ASSERT_EQ(log().size(), before + 1) << c.label;
         EXPECT_EQ(log().last(), "\"Ödeme Emri_1\" isimli tebligat dosyasını indirirken hata oluştu. " +
@@ -145,7 +153,7 @@ TEST_F(Documents, FailedDownloadKeepsAnEarlierFileWhole) {
         old.write("earlier document");
     }
     answer(false, 0, QStringLiteral("Operation timed out"));
-    EXPECT_EQ(session.fn_BelgeIndir(kUrl, QStringLiteral("Ödeme Emri_7.pdf")), kDosyaIndirilemedi);
+    EXPECT_EQ(fn_BelgeIndir(session, kUrl, QStringLiteral("Ödeme Emri_7.pdf")), kDosyaIndirilemedi);
     EXPECT_EQ(contents("Ödeme Emri_7.pdf"), "earlier document");
     EXPECT_EQ(tree(), QStringList{"Ödeme Emri_7.pdf"});
 }
@@ -154,7 +162,7 @@ TEST_F(Documents, UnwritableTargetFailsWithoutLeavingATemporaryFile) {
     // The final name is taken by a folder: the write cannot be put in place.
     ASSERT_TRUE(QDir(dir.path()).mkdir("Tebligat_9.pdf"));
     serve(kPdf);
-    EXPECT_EQ(session.fn_BelgeIndir(kUrl, QStringLiteral("Tebligat_9")), kDosyaIndirilemedi);
+    EXPECT_EQ(fn_BelgeIndir(session, kUrl, QStringLiteral("Tebligat_9")), kDosyaIndirilemedi);
     EXPECT_EQ(tree(), QStringList{"Tebligat_9.pdf"});
     EXPECT_TRUE(log().last().startsWith("\"Tebligat_9\" isimli tebligat dosyasını indirirken hata oluştu. "))
         << log().last().toStdString();
@@ -162,9 +170,9 @@ TEST_F(Documents, UnwritableTargetFailsWithoutLeavingATemporaryFile) {
 
 TEST_F(Documents, NameFromThePageCannotLeaveTheDataFolder) {
     serve(kPdf);
-    EXPECT_EQ(session.fn_BelgeIndir(kUrl, QStringLiteral("Vergi/Ceza İhbarnamesi_55")),
+    EXPECT_EQ(fn_BelgeIndir(session, kUrl, QStringLiteral("Vergi/Ceza İhbarnamesi_55")),
               root() + "Vergi_Ceza İhbarnamesi_55.pdf");
-    EXPECT_EQ(session.fn_BelgeIndir(kUrl, QStringLiteral("../dışarı")), root() + ".._dışarı.pdf");
+    EXPECT_EQ(fn_BelgeIndir(session, kUrl, QStringLiteral("../dışarı")), root() + ".._dışarı.pdf");
     EXPECT_EQ(tree(), (QStringList{".._dışarı.pdf", "Vergi_Ceza İhbarnamesi_55.pdf"}));
 }
 
@@ -172,7 +180,7 @@ TEST_F(Documents, DataRootIsUsedAsGiven) {
     // Without a trailing separator the name is glued to the folder's own name.
     session.gAnaDizin = dir.path() + "/veri";
     serve(kPdf);
-    EXPECT_EQ(session.fn_BelgeIndir(kUrl, QStringLiteral("Belge_1")), dir.path() + "/veriBelge_1.pdf");
+    EXPECT_EQ(fn_BelgeIndir(session, kUrl, QStringLiteral("Belge_1")), dir.path() + "/veriBelge_1.pdf");
     EXPECT_EQ(tree(), QStringList{"veriBelge_1.pdf"});
 }
 
@@ -180,6 +188,7 @@ class TaxPlates : public Documents {
 protected:
     void SetUp() override {
         Documents::SetUp();
+        session.cmd = operationCommandLine("EVergiLevhasi");
         session.gEVergiLevhasi = true;
         session.gKlavuz = QStringLiteral("00123");
         session.gVergiLevhasiYil = QStringLiteral("2019");
@@ -191,7 +200,7 @@ protected:
 TEST_F(TaxPlates, TwoCopiesAndTheCompanyListed) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("eVergi_Levhaları"));
     serve(kPdf);
-    EXPECT_EQ(session.fn_BelgeIndir(kUrl, QStringLiteral("levha.pdf")), root() + plate);
+    EXPECT_EQ(fn_BelgeIndir(session, kUrl, QStringLiteral("levha.pdf")), root() + plate);
     EXPECT_EQ(contents("eVergi_Levhaları/" + plate), kPdf);
     EXPECT_EQ(contents("talpodata/00123/DÖKÜMANLAR/Vergi_Levhaları/" + plate), kPdf);
     EXPECT_EQ(session.gEVergiLevhasiIndirilenFirmaListesi, QStringList{"00123 Vergi Levhası Onay Yılı 2019"});
@@ -200,7 +209,7 @@ TEST_F(TaxPlates, TwoCopiesAndTheCompanyListed) {
 
 TEST_F(TaxPlates, MissingPlateFolderFailsBeforeTheSecondCopy) {
     serve(kPdf);
-    EXPECT_EQ(session.fn_BelgeIndir(kUrl, QStringLiteral("levha.pdf")), kDosyaIndirilemedi);
+    EXPECT_EQ(fn_BelgeIndir(session, kUrl, QStringLiteral("levha.pdf")), kDosyaIndirilemedi);
     EXPECT_TRUE(tree().isEmpty()) << tree().join(", ").toStdString();
     EXPECT_TRUE(session.gEVergiLevhasiIndirilenFirmaListesi.isEmpty());
     EXPECT_TRUE(log().last().startsWith("\"levha.pdf\" isimli tebligat dosyasını indirirken hata oluştu. "));
@@ -210,10 +219,10 @@ TEST_F(Documents, DosyaIndirWritesIntoTheChosenFolderAndLogsNothing) {
     const QString folder = dir.path() + "/seçilen";
     ASSERT_TRUE(QDir().mkpath(folder));
     serve(kPdf);
-    EXPECT_EQ(session.fn_DosyaIndir(kUrl, QStringLiteral("beyan.PDF"), folder), folder);
+    EXPECT_EQ(fn_DosyaIndir(session, kUrl, QStringLiteral("beyan.PDF"), folder), folder);
     EXPECT_EQ(contents("seçilen/beyan.PDF"), kPdf);
     answer(true, 500, QStringLiteral("HTTP 500"));
-    EXPECT_EQ(session.fn_DosyaIndir(kUrl, QStringLiteral("ikinci"), folder), kDosyaIndirilemedi);
+    EXPECT_EQ(fn_DosyaIndir(session, kUrl, QStringLiteral("ikinci"), folder), kDosyaIndirilemedi);
     EXPECT_EQ(tree(), (QStringList{"seçilen", "seçilen/beyan.PDF"}));
     EXPECT_TRUE(log().isEmpty());
 }
@@ -221,30 +230,31 @@ TEST_F(Documents, DosyaIndirWritesIntoTheChosenFolderAndLogsNothing) {
 // ---- the browser's download event ----
 
 TEST_F(Documents, NotificationEventFillsOnlyTheWaitingRow) {
+    session.cmd = operationCommandLine("TebligatKontrol");
     session.gETebligatKontrolIcinAcildi = true;
     addRows(3);
-    session.downloadWaitingRow = 1;
-    session.downloadEventArrived = false;
+    tebligatState(session).downloadWaitingRow = 1;
+    tebligatState(session).downloadEventArrived = false;
 
     const QString longName = QString(60, QChar(u'Ş')) + ".pdf";
     const QString longUrl = "https://intvrg.example/belge?" + QString(600, 'q');
-    session.ChromBeforeDownload(QUrl(longUrl), longName);
-    EXPECT_TRUE(session.downloadEventArrived);
-    const TebligatRow& row = session.MemTebligatList.rows()[1];
+    ChromBeforeDownload(session, QUrl(longUrl), longName);
+    EXPECT_TRUE(tebligatState(session).downloadEventArrived);
+    const TebligatRow& row = tebligatState(session).MemTebligatList.rows()[1];
     EXPECT_EQ(row.BELGE_FILE_NAME, longName.left(50));
     EXPECT_EQ(row.BELGE_URL, longUrl.left(500));
     EXPECT_EQ(log(), QStringList{"Zarf Bulundu: " + longName});
 
     // A second event for the same click, and one that comes when no row waits: both ignored.
-    session.ChromBeforeDownload(QUrl("https://intvrg.example/ikinci"), "ikinci.pdf");
-    session.downloadWaitingRow = -1;
-    session.downloadEventArrived = false;
-    session.ChromBeforeDownload(QUrl("https://intvrg.example/gec"), "geç.pdf");
+    ChromBeforeDownload(session, QUrl("https://intvrg.example/ikinci"), "ikinci.pdf");
+    tebligatState(session).downloadWaitingRow = -1;
+    tebligatState(session).downloadEventArrived = false;
+    ChromBeforeDownload(session, QUrl("https://intvrg.example/gec"), "geç.pdf");
     QCoreApplication::processEvents();
 
     for (int i : {0, 2}) {
-        EXPECT_TRUE(session.MemTebligatList.rows()[i].BELGE_URL.isEmpty()) << i;
-        EXPECT_TRUE(session.MemTebligatList.rows()[i].BELGE_FILE_NAME.isEmpty()) << i;
+        EXPECT_TRUE(tebligatState(session).MemTebligatList.rows()[i].BELGE_URL.isEmpty()) << i;
+        EXPECT_TRUE(tebligatState(session).MemTebligatList.rows()[i].BELGE_FILE_NAME.isEmpty()) << i;
     }
     EXPECT_EQ(row.BELGE_URL, longUrl.left(500));
     EXPECT_EQ(log(), (QStringList{"Zarf Bulundu: " + longName, "Beklenmeyen indirme yok sayıldı: ikinci.pdf",
@@ -284,7 +294,7 @@ TEST_F(Documents, OtherModesAskForAFolderOnlyAfterTheCallbackReturns) {
         else
             answer(true, 500, "HTTP 500");
 
-        session.ChromBeforeDownload(QUrl(kUrl), "sozlesme.pdf");
+        ChromBeforeDownload(session, QUrl(kUrl), "sozlesme.pdf");
         // Nothing that waits or shows a window runs inside the browser's callback.
         EXPECT_EQ(dialogs.folders.size(), 1) << c.label;
         EXPECT_TRUE(http.requests.isEmpty()) << c.label;
@@ -301,7 +311,7 @@ TEST_F(Documents, OtherModesAskForAFolderOnlyAfterTheCallbackReturns) {
 TEST_F(TaxPlates, EventDownloadsThePlateFromAQueuedCall) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("eVergi_Levhaları"));
     serve(kPdf);
-    session.ChromBeforeDownload(QUrl(kUrl), "VergiLevhasi.pdf");
+    ChromBeforeDownload(session, QUrl(kUrl), "VergiLevhasi.pdf");
     EXPECT_TRUE(http.requests.isEmpty());
     QCoreApplication::processEvents();
     ASSERT_EQ(http.requests.size(), 1);
@@ -361,7 +371,7 @@ TEST_F(DocumentsOverHttp, OnlyACompleteDocumentReachesTheFolder) {
     } cases[] = {{"/ok", true}, {"/stall", false}, {"/redirect", false}, {"/status/404", false}};
     for (const auto& c : cases) {
         const QString name = QString("Belge") + QString(c.path).replace('/', '_');
-        const QString result = session.fn_BelgeIndir(server.url(c.path), name);
+        const QString result = fn_BelgeIndir(session, server.url(c.path), name);
         const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         if (c.saved) {
             EXPECT_EQ(result, dir.path() + "/" + name + ".pdf");
@@ -382,7 +392,7 @@ TEST_F(DocumentsOverHttp, TricklingServerIsCutAtTheOverallLimit) {
     Environment::set(env);
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(session.fn_BelgeIndir(server.url("/trickle"), "Belge_yavas"), kDosyaIndirilemedi);
+    EXPECT_EQ(fn_BelgeIndir(session, server.url("/trickle"), "Belge_yavas"), kDosyaIndirilemedi);
     const qint64 ms = t.elapsed();
     EXPECT_GE(ms, 2300);
     EXPECT_LT(ms, 5000);
@@ -398,7 +408,7 @@ TEST_F(DocumentsOverHttp, FormClosedDuringATransferEndsItAndLeavesNoFile) {
         QTimer::singleShot(300, [] { QtEventPump::setTerminating(true); });
         QElapsedTimer t;
         t.start();
-        EXPECT_THROW(session.fn_BelgeIndir(server.url(path), "Belge_kapat"), SilentAbort) << path;
+        EXPECT_THROW(fn_BelgeIndir(session, server.url(path), "Belge_kapat"), SilentAbort) << path;
         EXPECT_LT(t.elapsed(), 1500) << path;
     }
     EXPECT_TRUE(files().isEmpty()) << files().join(", ").toStdString();

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         Session& s = h->session;
         s.gGirisBasarili = s.gSayfaYuklendi = s.gHataOlustu = false;
-        s.gButtonList.clear();
+        s.driver.gButtonList.clear();
         s.gLoginHata.clear();
     }
     static inline Harness* h = nullptr;
@@ -234,22 +234,23 @@ TEST_F(DriverTest, ElementWalkAppliesTagIdAndClassRules) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(h->showBoth(QStringLiteral("/walk.html"), counterPage(c.body)));
         Session& s = h->session;
-        s.MemTebligatList.rows().clear();
+        TebligatList list;
         for (const char* id : {"z2", "z1", "x"}) {
             TebligatRow row;
             row.ZARF_INDIR_BUTON_NAME = QString::fromUtf8(id);
-            s.MemTebligatList.rows().append(row);
+            list.rows().append(row);
         }
-        s.MemTebligatList.setCurrent(2);
+        list.setCurrent(2);
         h->ui.page = Page::TSGiris;
 
-        const bool result = s.fn_ElemanBulTikla(QString::fromUtf8(c.text), c.cls, QString::fromUtf8(c.tag), c.flag);
+        const bool result = s.driver.fn_ElemanBulTikla(QString::fromUtf8(c.text), c.cls, QString::fromUtf8(c.tag), c.flag,
+                                                       [&list](const QString& id) { list.locateEnvelope(id); });
 
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(clicksOf(h->evalWeb(kClicksScript)), QString::fromUtf8(c.webClicks));
         EXPECT_EQ(clicksOf(h->evalChrom(kClicksScript)), QString::fromUtf8(c.chromClicks));
-        EXPECT_EQ(s.gButtonList, c.buttonList);
-        EXPECT_EQ(s.MemTebligatList.current(), c.currentEnvelopeRow);
+        EXPECT_EQ(s.driver.gButtonList, c.buttonList);
+        EXPECT_EQ(list.current(), c.currentEnvelopeRow);
         EXPECT_EQ(h->ui.page, c.page);
     }
 }
@@ -257,7 +258,7 @@ TEST_F(DriverTest, ElementWalkAppliesTagIdAndClassRules) {
 TEST_F(DriverTest, ElementWalkGivesFalseWhenTheReadingViewFails) {
     // Two elements with the same text; the tag rule's lookup by id finds nothing to click.
     ASSERT_TRUE(h->showBoth(QStringLiteral("/walk.html"), counterPage("<a data-k='a'>Zarf</a>")));
-    EXPECT_FALSE(h->session.fn_ElemanBulTikla(QStringLiteral("Zarf"), {}, QStringLiteral("A"), false));
+    EXPECT_FALSE(h->session.driver.fn_ElemanBulTikla(QStringLiteral("Zarf"), {}, QStringLiteral("A"), false));
     EXPECT_EQ(clicksOf(h->evalChrom(kClicksScript)), QString());
 }
 

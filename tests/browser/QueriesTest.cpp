@@ -64,7 +64,7 @@ TEST_F(QueriesTest, ElemanAraMatchesIdOrWholeTextAndTheWholeClassText) {
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.cls.toStdString());
-        EXPECT_EQ(h->session.fn_ElemanAra(QString::fromUtf8(c.text), c.cls), c.found);
+        EXPECT_EQ(h->session.driver.fn_ElemanAra(QString::fromUtf8(c.text), c.cls), c.found);
     }
 }
 
@@ -75,7 +75,7 @@ TEST_F(QueriesTest, ElemanSiraBulTrimsBothSidesAndCountsWithinTheTag) {
     };
     for (const auto& [text, position] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(h->session.fn_ElemanSiraBul(QString::fromUtf8(text), QStringLiteral("LI")), QString::fromUtf8(position));
+        EXPECT_EQ(h->session.driver.fn_ElemanSiraBul(QString::fromUtf8(text), QStringLiteral("LI")), QString::fromUtf8(position));
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(QueriesTest, SinifElemanTiklaTakesValueOrIdAndClicksTheReadingViewOnlyWit
     for (const ClassClickCase& c : cases) {
         SCOPED_TRACE(c.name);
         show(c.body);
-        h->session.pr_SinifElemanTikla(QStringLiteral("btn"), QString::fromUtf8(c.text), c.flag);
+        h->session.driver.pr_SinifElemanTikla(QStringLiteral("btn"), QString::fromUtf8(c.text), c.flag);
         EXPECT_EQ(webClicks(), QString::fromUtf8(c.webClicks));
         EXPECT_EQ(chromClicks(), QString::fromUtf8(c.chromClicks));
     }
@@ -124,7 +124,7 @@ TEST_F(QueriesTest, DegerleTiklaTakesTrimmedValueOrContainedNameAndAlwaysClicksT
     for (const ClassClickCase& c : cases) {
         SCOPED_TRACE(c.name);
         show(c.body);
-        h->session.fn_DegerleTikla(QString::fromUtf8(c.text), QStringLiteral("sec"), c.flag);
+        h->session.driver.fn_DegerleTikla(QString::fromUtf8(c.text), QStringLiteral("sec"), c.flag);
         EXPECT_EQ(webClicks(), QString::fromUtf8(c.webClicks));
         EXPECT_EQ(chromClicks(), QString::fromUtf8(c.chromClicks));
     }
@@ -161,7 +161,7 @@ TEST_F(QueriesTest, AlanDoldurFillsTheFirstFieldWhoseWrapperCarriesTheMarker) {
     for (const FillCase& c : cases) {
         SCOPED_TRACE(c.name);
         show(kFormBody);
-        h->session.pr_AlanDoldur(QString::fromUtf8(c.marker), QString::fromUtf8(c.cls), value, c.dateFlag);
+        h->session.driver.pr_AlanDoldur(QString::fromUtf8(c.marker), QString::fromUtf8(c.cls), value, c.dateFlag);
         for (const QString id : {"f1", "f2", "f3", "f4", "date-f4", "f5"}) {
             SCOPED_TRACE(id.toStdString());
             EXPECT_EQ(webValue(id), c.webSet.contains(id) ? value : QString());
@@ -191,7 +191,7 @@ TEST_F(QueriesTest, IdDegerYazFindsTheFieldByTooltipPrefixOrByMarker) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         show(body);
-        h->session.pr_IdDegerYaz(QStringLiteral("INPUT"), QString::fromUtf8(c.title), QStringLiteral("2024"),
+        h->session.driver.pr_IdDegerYaz(QStringLiteral("INPUT"), QString::fromUtf8(c.title), QStringLiteral("2024"),
                                  QStringLiteral("csc-combobox csc-required"), QString::fromUtf8(c.marker));
         for (const QString id : {"t1", "t2", "y1"}) {
             SCOPED_TRACE(id.toStdString());
@@ -205,7 +205,7 @@ TEST_F(QueriesTest, IdDegerYazFindsTheFieldByTooltipPrefixOrByMarker) {
 TEST_F(QueriesTest, FillingANonInputReachesTheDefaultErrorDisplayAndWritesNothing) {
     show("<div rel=\"m\"><span id='sp' class='csc-input'>metin</span></div>");
     Session& s = h->session;
-    s.guard([&] { s.pr_IdDegerYaz({}, {}, QStringLiteral("v"), QStringLiteral("csc-input"), QStringLiteral("rel=\"m\"")); });
+    s.guard([&] { s.driver.pr_IdDegerYaz({}, {}, QStringLiteral("v"), QStringLiteral("csc-input"), QStringLiteral("rel=\"m\"")); });
     ASSERT_EQ(h->dialogs.plain.size(), 1);
     EXPECT_TRUE(h->dialogs.plain[0].contains(QStringLiteral("not an input")));
     EXPECT_EQ(h->evalChrom(QStringLiteral("document.getElementById('sp').value === undefined")).toBool(), true);
@@ -227,7 +227,7 @@ TEST_F(QueriesTest, ValuesReachTheActingViewUnchanged) {
     for (const QString& value : values) {
         SCOPED_TRACE(value.toStdString());
         show("<div rel=\"m\"><textarea id='f' class='c'></textarea></div>");
-        h->session.pr_AlanDoldur(QStringLiteral("rel=\"m\""), QStringLiteral("c"), value, false);
+        h->session.driver.pr_AlanDoldur(QStringLiteral("rel=\"m\""), QStringLiteral("c"), value, false);
         EXPECT_EQ(chromValue(QStringLiteral("f")), value);
         EXPECT_EQ(webValue(QStringLiteral("f")), value);
         EXPECT_FALSE(h->evalChrom(QStringLiteral("!!window.kirik")).toBool());
@@ -250,10 +250,10 @@ TEST_F(QueriesTest, MenuWaitThatNeverFindsItsElementLogsOutAndAbortsSilently) {
     show("<span id='gen__1010' data-k='cikis'>Güvenli Çıkış</span>");
     Session& s = h->session;
     const qsizetype lines = h->log().size();
-    s.Sure = s.s.waiter.now();
+    s.driver.Sure = s.s.waiter.now();
     QElapsedTimer t;
     t.start();
-    EXPECT_THROW(s.pr_ElemanBekle(QStringLiteral("E-Tebligat İşlemleri"), kMenuClass), SilentAbort);
+    EXPECT_THROW(s.driver.pr_ElemanBekle(QStringLiteral("E-Tebligat İşlemleri"), kMenuClass), SilentAbort);
     EXPECT_GE(t.elapsed(), scaled(Pause::WaitLimit));
     EXPECT_TRUE(s.gHataOlustu);
     EXPECT_EQ(webClicks(), QStringLiteral("cikis=1"));     // safe logout in both views
@@ -266,10 +266,10 @@ TEST_F(QueriesTest, SharedWaitStartEndsWhenTheFirstWaitsTimeIsUp) {
     show("<p>boş</p>");
     Session& s = h->session;
     const int left = 150;
-    s.Sure = s.s.waiter.now() - (scaled(Pause::WaitLimit) - left);
+    s.driver.Sure = s.s.waiter.now() - (scaled(Pause::WaitLimit) - left);
     QElapsedTimer t;
     t.start();
-    EXPECT_THROW(s.pr_MenuSayfasinaGit(MenuSteps::posBilgileri()), SilentAbort);
+    EXPECT_THROW(s.driver.pr_MenuSayfasinaGit(MenuSteps::posBilgileri()), SilentAbort);
     EXPECT_LT(t.elapsed(), scaled(Pause::WaitLimit) - left / 2 + left);
     EXPECT_TRUE(s.gHataOlustu);
 }
@@ -278,7 +278,7 @@ TEST_F(QueriesTest, MenuStepReachesItsPageAndClicksInBothViews) {
     show("<div id='m1' class='" + kMenuClass.toUtf8() + "' data-k='menu'>E-Tebligat İşlemleri</div>");
     Session& s = h->session;
     const qsizetype lines = h->log().size();
-    EXPECT_TRUE(s.pr_MenuSayfasinaGit(MenuSteps::tebligatMenu()));
+    EXPECT_TRUE(s.driver.pr_MenuSayfasinaGit(MenuSteps::tebligatMenu()));
     EXPECT_EQ(h->log().mid(lines), (QStringList{QStringLiteral("E-Tebligat İşlemleri sayfasına ulaşılmaya çalışıyor."),
                                                 QStringLiteral("E-Tebligat İşlemleri sayfasına ulaşıldı.")}));
     EXPECT_EQ(webClicks(), QStringLiteral("menu=1"));
@@ -290,7 +290,7 @@ TEST_F(QueriesTest, MenuStepStopsAfterTheWaitWhenAnErrorWasReportedMeanwhile) {
     Session& s = h->session;
     s.gHataOlustu = true;   // a load error reported while the wait ran
     const qsizetype lines = h->log().size();
-    EXPECT_FALSE(s.pr_MenuSayfasinaGit(MenuSteps::levhaMenu()));
+    EXPECT_FALSE(s.driver.pr_MenuSayfasinaGit(MenuSteps::levhaMenu()));
     EXPECT_EQ(h->log().mid(lines), (QStringList{QStringLiteral("Mükellef Dosyası sayfasına ulaşılmaya çalışıyor."),
                                                 QStringLiteral("E-Vergi Levhası sayfasına ulaşılamadı.")}));
     EXPECT_EQ(webClicks(), QString());
@@ -303,7 +303,7 @@ TEST_F(QueriesTest, AltMenuTiklaClicksTheLinkOfTheItemAtTheReadingViewsPosition)
     for (const auto& [text, clicks] : cases) {
         SCOPED_TRACE(text);
         show(body);
-        h->session.pr_AltMenuTikla(QString::fromUtf8(text));
+        h->session.driver.pr_AltMenuTikla(QString::fromUtf8(text));
         EXPECT_EQ(chromClicks(), QString::fromUtf8(clicks));
         EXPECT_EQ(webClicks(), QString());
     }

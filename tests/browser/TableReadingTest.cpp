@@ -2,6 +2,8 @@
 // matrix's widening and append rule, the readers' cell rules, and the walk over a real page.
 #include "BrowserTestKit.h"
 #include "browser/TableReading.h"
+#include "operations/levha/LevhaCells.h"
+#include "operations/tebligat/TebligatCells.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +55,7 @@ TEST(TableReading, MatrixWidensNeverNarrowsAndStoresEmptyTextsAsOneSpace) {
     TextMatrix m;
     RawTable wide;
     wide.rows = {row({"a", "", "c", "d", "e", "f", "g"})};
-    pr_TabloGrideAktar(wide, m, CellRule::Plain);
+    pr_TabloGrideAktar(wide, m, plainCells());
     EXPECT_EQ(m.colCount(), 7);
     EXPECT_EQ(matrixRow(m, 0), (QStringList{"a", " ", "c", "d", "e", "f", "g"}));
 
@@ -61,7 +63,7 @@ TEST(TableReading, MatrixWidensNeverNarrowsAndStoresEmptyTextsAsOneSpace) {
     RawRow withFailedCell = row({"x", "y"});
     withFailedCell[1].ok = false;
     narrow.rows = {row({"1", "2", "3"}), withFailedCell};
-    pr_TabloGrideAktar(narrow, m, CellRule::Plain);
+    pr_TabloGrideAktar(narrow, m, plainCells());
     EXPECT_EQ(m.colCount(), 7);
     EXPECT_EQ(m.rowCount(), 2);
     EXPECT_EQ(matrixRow(m, 0), (QStringList{"1", "2", "3", "", "", "", ""}));
@@ -72,14 +74,14 @@ TEST(TableReading, TaxPlateRuleInsertsTheIdAndShiftsLaterCells) {
     TextMatrix m;   // five wide, as at start-up
     RawRow r = row({"2023", "123", "Unvan", "12.03.2024", "PDF"});
     r[4].html = QStringLiteral("<a class=\"csc-mini-button\" id=\"gen__9\" style=\"x\">PDF</a>");
-    pr_SatirGrideAktar(r, m, 0, CellRule::VergiLevhasi);
+    pr_SatirGrideAktar(r, m, 0, vergiLevhasiCells());
     // As many cells as the matrix is wide: the inserted id takes column 4, the last text is lost.
     EXPECT_EQ(matrixRow(m, 0), (QStringList{"2023", "123", "Unvan", "12.03.2024", "gen__9"}));
 
     m.widenTo(7);
     RawRow longer = row({"a", "b", "c", "d", "e", "f"});
     longer[4].html = QStringLiteral("<i>yok</i>");
-    pr_SatirGrideAktar(longer, m, 1, CellRule::VergiLevhasi);
+    pr_SatirGrideAktar(longer, m, 1, vergiLevhasiCells());
     EXPECT_EQ(matrixRow(m, 1), (QStringList{"a", "b", "c", "d", "Ekleme", "e", "f"}));
 }
 
@@ -90,14 +92,14 @@ TEST(TableReading, ReadersCopyEveryTableOfThePageWithTheirCellRule) {
         int opened = 0;
         QVector<QVector<QStringList>> tables;
     } seen;
-    auto snapshot = [&seen](Session& s) {
+    auto snapshot = [&seen](const TextMatrix& grid) {
         QVector<QStringList> rows;
-        for (int r = 0; r < s.SGrd.rowCount(); ++r)
-            rows.append(matrixRow(s.SGrd, r));
+        for (int r = 0; r < grid.rowCount(); ++r)
+            rows.append(matrixRow(grid, r));
         seen.tables.append(rows);
     };
-    TableReader reader{CellRule::TebligatList, false, [&seen](Session&) { ++seen.opened; }, snapshot};
-    pr_TablolariTara(h.session, reader);
+    TableReader reader{tebligatListCells(), false, [&seen] { ++seen.opened; }, snapshot};
+    h.session.driver.pr_TablolariTara(reader);
     EXPECT_EQ(seen.opened, 1);
     ASSERT_EQ(seen.tables.size(), 2);
     const QVector<QStringList>& list = seen.tables[0];
@@ -110,8 +112,8 @@ TEST(TableReading, ReadersCopyEveryTableOfThePageWithTheirCellRule) {
     EXPECT_EQ(seen.tables[1][1], (QStringList{"2023", "123", "Örnek A.Ş.", "12.03.2024", "PDF", "", "", "", ""}));
 
     seen = {};
-    reader = TableReader{CellRule::VergiLevhasi, true, {}, snapshot};
-    pr_TablolariTara(h.session, reader);
+    reader = TableReader{vergiLevhasiCells(), true, {}, snapshot};
+    h.session.driver.pr_TablolariTara(reader);
     ASSERT_EQ(seen.tables.size(), 2);
     EXPECT_EQ(seen.tables[1][1].mid(0, 6), (QStringList{"2023", "123", "Örnek A.Ş.", "12.03.2024", "gen__901", "PDF"}));
 
@@ -119,8 +121,8 @@ TEST(TableReading, ReadersCopyEveryTableOfThePageWithTheirCellRule) {
     h.server.setPage(QStringLiteral("/bos.html"), "<html><body><p>Kayıt bulunamadı.</p></body></html>");
     ASSERT_TRUE(h.loadWeb(h.server.url(QStringLiteral("/bos.html"))));
     seen = {};
-    reader = TableReader{CellRule::Plain, true, {}, snapshot};
-    pr_TablolariTara(h.session, reader);
+    reader = TableReader{plainCells(), true, {}, snapshot};
+    h.session.driver.pr_TablolariTara(reader);
     EXPECT_TRUE(seen.tables.isEmpty());   // a page without tables: no take-over
 }
 

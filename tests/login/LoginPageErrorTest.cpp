@@ -38,7 +38,7 @@ TEST_P(ApplicationPageError, EndsTheOperationSilently) {
         run.typeCode(QStringLiteral("YANLIS"));
         run.press(c.button);
         const auto newCaptcha = [&] {
-            return s.CaptchaIDValue != first && !s.CaptchaIDValue.isEmpty() && s.CodeStr.contains(s.CaptchaIDValue);
+            return s.CaptchaIDValue != first && !s.CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(s.CaptchaIDValue);
         };
         ASSERT_TRUE(run.waitUntil(newCaptcha, 10000));
         ASSERT_EQ(run.site.eventsOfKind(QStringLiteral("login-rejected")).size(), 1);

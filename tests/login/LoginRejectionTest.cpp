@@ -101,7 +101,7 @@ TEST(WrongCode, NewCaptchaFourTimesThenTheProgramEnds) {
         if (attempt < 5) {
             // The login page again, with a new picture whose id is written into the acting view.
             ASSERT_TRUE(run.waitUntil(
-                [&] { return s.CaptchaIDValue != shown && !s.CaptchaIDValue.isEmpty() && s.CodeStr.contains(s.CaptchaIDValue); },
+                [&] { return s.CaptchaIDValue != shown && !s.CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(s.CaptchaIDValue); },
                 10000));
             EXPECT_EQ(s.gDogurlamaKoduHatasi, attempt);
             EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
@@ -130,7 +130,7 @@ TEST(WrongCode, TheNewCaptchaLetsTheNextCodeIn) {
     run.typeCode(QStringLiteral("YANLIS"));
     run.press(Ctl::BtnGirisYapTC);
     ASSERT_TRUE(run.waitUntil(
-        [&] { return s.CaptchaIDValue != first && !s.CaptchaIDValue.isEmpty() && s.CodeStr.contains(s.CaptchaIDValue); },
+        [&] { return s.CaptchaIDValue != first && !s.CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(s.CaptchaIDValue); },
         10000));
     EXPECT_EQ(run.form().focusWidget(), run.form().control(Ctl::EdtDogrulamaKoduTC));
 

@@ -1,7 +1,8 @@
 #include "adapters/webengine/BrowserViews.h"
 
 #include "adapters/webengine/WebEnginePages.h"
-#include "app/Session.h"
+#include "browser/BrowserEvents.h"
+#include "runtime/Waits.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
@@ -45,13 +46,13 @@ void actingSettings(QWebEnginePage* page) {
 
 // Runs a handler that is called inside Chromium's own task: it must answer at once, so an
 // error is not shown here but from a queued call.
-void answerNow(Session& session, const std::function<void()>& handler) {
+void answerNow(const BrowserEvents& events, const std::function<void()>& handler) {
     try {
         handler();
     } catch (const SilentAbort&) {
     } catch (const std::exception& e) {
         const std::string text = e.what();
-        session.post([text] { throw std::runtime_error(text); });
+        events.post([text] { throw std::runtime_error(text); });
     }
 }
 } // namespace
@@ -102,57 +103,55 @@ BrowserViews::~BrowserViews() {
         delete profile;
 }
 
-void BrowserViews::attach(Session& session) {
-    Session* s = &session;
+void BrowserViews::attach(BrowserEvents handlers) {
+    auto e = std::make_shared<const BrowserEvents>(std::move(handlers));
+    QObject* ctx = e->context;
 
     // ---- Chrom ----
-    connect(chromPage_, &QWebEnginePage::loadStarted, s, [s] { s->guard([s] { s->ChromLoadStart(); }); });
-    connect(chromPage_, &QWebEnginePage::loadFinished, s, [s](bool) { s->guard([s] { s->ChromLoadEnd(); }); });
-    connect(chromPage_, &QWebEnginePage::loadingChanged, s, [s](const QWebEngineLoadingInfo& info) {
+    connect(chromPage_, &QWebEnginePage::loadStarted, ctx, [e] { e->guard(e->chromLoadStart); });
+    connect(chromPage_, &QWebEnginePage::loadFinished, ctx, [e](bool) { e->guard(e->chromLoadEnd); });
+    connect(chromPage_, &QWebEnginePage::loadingChanged, ctx, [e](const QWebEngineLoadingInfo& info) {
         if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || info.errorCode() == kNetAborted)
             return;
         const QString text = info.errorString();
-        s->guard([s, text] { s->ChromLoadError(text); });
+        e->guard([e, text] { e->chromLoadError(text); });
     });
     // The bridge waits for the reading view by pumping events; it runs from the event loop
-    // (Session::post), never inside the signal.
-    connect(chromPage_, &QWebEnginePage::urlChanged, s,
-            [s](const QUrl& url) { s->post([s, url] { s->ChromAddressChange(url); }); });
-    chromPage_->onDialog = [s](const QString& message) { answerNow(*s, [s, message] { s->ChromJsdialog(message); }); };
-    connect(chromProfile_, &QWebEngineProfile::downloadRequested, s, [s](QWebEngineDownloadRequest* request) {
+    // (a queued call), never inside the signal.
+    connect(chromPage_, &QWebEnginePage::urlChanged, ctx,
+            [e](const QUrl& url) { e->post([e, url] { e->chromAddressChange(url); }); });
+    chromPage_->onDialog = [e](const QString& message) { answerNow(*e, [e, message] { e->chromDialog(message); }); };
+    connect(chromProfile_, &QWebEngineProfile::downloadRequested, ctx, [e](QWebEngineDownloadRequest* request) {
         const QUrl url = request->url();
         const QString name = request->suggestedFileName();
         request->cancel();
         request->deleteLater();
-        answerNow(*s, [s, url, name] { s->ChromBeforeDownload(url, name); });
+        answerNow(*e, [e, url, name] { e->chromDownload(url, name); });
     });
 
     // ---- WebBrowser ----
-    connect(webPage_, &QWebEnginePage::loadFinished, s,
-            [s](bool) { s->guard([s] { s->WebBrowserDownloadComplete(); }); });
+    connect(webPage_, &QWebEnginePage::loadFinished, ctx, [e](bool) { e->guard(e->webLoadEnd); });
     // One script-error pause at a time: errors that come while one waits or runs add nothing.
     // (A pause started inside another would hold the running operation for as long as the
     // page keeps failing.)
     auto pausing = std::make_shared<bool>(false);
-    webPage_->onScriptError = [s, pausing] {
+    webPage_->onScriptError = [e, pausing] {
         if (*pausing)
             return;
         *pausing = true;
-        s->post([s, pausing] {
+        e->post([e, pausing] {
             struct Done {
                 std::shared_ptr<bool> pausing;
                 ~Done() { *pausing = false; }
             } done{pausing};
-            s->WebBrowserShowScriptError();
+            e->webScriptError();
         });
     };
 
     // ---- chrInteraktifVergiDairesi ----
-    connect(portalPage_, &QWebEnginePage::loadFinished, s,
-            [s](bool) { s->guard([s] { s->chrInteraktifVergiDairesiLoadEnd(); }); });
-    connect(portalPage_, &QWebEnginePage::urlChanged, s, [s](const QUrl& url) {
-        s->post([s, url] { s->chrInteraktifVergiDairesiAddressChange(url); });
-    });
+    connect(portalPage_, &QWebEnginePage::loadFinished, ctx, [e](bool) { e->guard(e->portalLoadEnd); });
+    connect(portalPage_, &QWebEnginePage::urlChanged, ctx,
+            [e](const QUrl& url) { e->post([e, url] { e->portalAddressChange(url); }); });
 }
 
 } // namespace etb

@@ -2,6 +2,7 @@
 #include "adapters/webengine/WebEngineActingView.h"
 #include "adapters/webengine/WebEnginePages.h"
 #include "adapters/webengine/WebEngineReadingView.h"
+#include "browser/BrowserEvents.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +15,6 @@ class QWidget;
 
 namespace etb {
 
-class Session;
 
 // The three browsers of the main form, each with its own off-the-record profile (cookies
 // and downloads are per profile): the reading view `WebBrowser`, the acting view `Chrom`
@@ -27,8 +27,8 @@ public:
     // Views and pages go before their profiles.
     ~BrowserViews() override;
 
-    // Connects every browser event to its handler in the session.
-    void attach(Session& session);
+    // Connects every browser event to its handler.
+    void attach(BrowserEvents handlers);
 
     ActingView& chrom() { return *chromActing_; }
     ReadingView& web() { return *webReading_; }

@@ -1,7 +1,10 @@
-#include "app/Session.h"
+#include "operations/tebligat/TebligatCheck.h"
+
+#include "operations/Documents.h"
+#include "operations/tebligat/TebligatState.h"
 #include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
-#include "browser/MenuStep.h"
+#include "operations/MenuRows.h"
 #include "browser/ReadingView.h"
 
 #include <QDir>
@@ -59,12 +62,12 @@ bool dataFolderTakesFiles(const QString& root, QString* reason) {
 
 } // namespace
 
-void Session::BtnETebligatKontrolClick() {
-    const IndicatorsRunning indicators(s.ui);
+void BtnETebligatKontrolClick(Session& session) {
+    const IndicatorsRunning indicators(session.s.ui);
 
     // Log in; on failure the prologue has said what there is to say.
-    pr_OturumAc();
-    if (!gGirisBasarili)
+    session.pr_OturumAc();
+    if (!session.gGirisBasarili)
         return;
 
     // From here on the form is hidden: however the run ends, the form is closed so that the
@@ -72,156 +75,175 @@ void Session::BtnETebligatKontrolClick() {
     struct CloseAtEnd {
         FormUi& ui;
         ~CloseAtEnd() { ui.requestClose(); }
-    } closeAtEnd{s.ui};
+    } closeAtEnd{session.s.ui};
 
     // The e-notification menu item, then its click.
-    if (!pr_MenuSayfasinaGit(MenuSteps::tebligatMenu()) || gHataOlustu)
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::tebligatMenu()) || session.gHataOlustu)
         return;
     // The notification page is there once its "Okunan Tebligatlar" tab shows.
-    if (!pr_MenuSayfasinaGit(MenuSteps::tebligatOkunan()))
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::tebligatOkunan()))
         return;
     // The reading view in front.
-    s.ui.setActivePage(Page::TSWeb);
-    pr_LogYaz(QStringLiteral("Tebligatlar sayfasına ulaşıldı."));
-    pr_SureBekle(Pause::NotificationPage);
+    session.s.ui.setActivePage(Page::TSWeb);
+    session.pr_LogYaz(QStringLiteral("Tebligatlar sayfasına ulaşıldı."));
+    session.pr_SureBekle(Pause::NotificationPage);
     // The message pop-up after login.
-    if (popupShows(s.web, QStringLiteral("cs-popup-window iv"), QStringLiteral("MesajxPosta kutunuzda"))) {
-        if (const auto tamam = popupButton(s.web, QStringLiteral("Tamam"), nullptr))
-            s.web.click(*tamam);
-        s.ui.setActivePage(Page::TSChrom);
-        CodeStr = ChromScripts::popupClose();
-        runChromScript(CodeStr);
+    if (popupShows(session.s.web, QStringLiteral("cs-popup-window iv"), QStringLiteral("MesajxPosta kutunuzda"))) {
+        if (const auto tamam = popupButton(session.s.web, QStringLiteral("Tamam"), nullptr))
+            session.s.web.click(*tamam);
+        session.s.ui.setActivePage(Page::TSChrom);
+        session.driver.CodeStr = ChromScripts::popupClose();
+        session.driver.runChromScript(session.driver.CodeStr);
     }
     // A pause, then the envelopes and their documents.
-    pr_SureBekle(Pause::BeforeEnvelopes);
-    pr_ETebligatKontrolIslemleri();
+    session.pr_SureBekle(Pause::BeforeEnvelopes);
+    pr_ETebligatKontrolIslemleri(session);
 }
 
-void Session::pr_ETebligatKontrolIslemleri() {
-    pr_LogYaz(QStringLiteral("Okunmamamış E Tebligatlar varmı kontrol işlemine başlandı."));
-    pr_GetETebligatList(false);
-    if (MemTebligatList.count() == 0) {
-        pr_LogYaz(QStringLiteral("Okunmamış Tebligatınız Bulunmamaktadır."));
-        MemTebligatList.close();
+void pr_ETebligatKontrolIslemleri(Session& session) {
+    TebligatState& st = tebligatState(session);
+    session.pr_LogYaz(QStringLiteral("Okunmamamış E Tebligatlar varmı kontrol işlemine başlandı."));
+    pr_GetETebligatList(session, false);
+    if (st.MemTebligatList.count() == 0) {
+        session.pr_LogYaz(QStringLiteral("Okunmamış Tebligatınız Bulunmamaktadır."));
+        st.MemTebligatList.close();
         return;
     }
-    pr_LogYaz(QStringLiteral("Okunmamış Tebligatlarınız Bilgisayarınıza İndiriliyor."));
+    session.pr_LogYaz(QStringLiteral("Okunmamış Tebligatlarınız Bilgisayarınıza İndiriliyor."));
     // From here until every document is on disk, a hand-back (the form closed while the
     // check runs) must tell the host that documents are missing: envelopes opened from now
     // on count as read on the site.
-    gETebligatIndirilemedi = true;
+    st.gETebligatIndirilemedi = true;
     bool anyFailed = false;
-    gButtonList.clear();
+    session.driver.gButtonList.clear();
 
     // Opening an envelope is the site's evidence that the notification was read, and its
     // deadlines start: nothing is opened unless its document can be saved.
     QString reason;
-    if (!dataFolderTakesFiles(gAnaDizin, &reason)) {
-        const QString folder = QDir::toNativeSeparators(gAnaDizin);
-        pr_LogYaz(QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor: ") + folder +
+    if (!dataFolderTakesFiles(session.gAnaDizin, &reason)) {
+        const QString folder = QDir::toNativeSeparators(session.gAnaDizin);
+        session.pr_LogYaz(QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor: ") + folder +
                   QStringLiteral(" (") + reason + QStringLiteral("). Zarflar açılmadı."));
-        BilgiMesaji(s.dialogs, QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor:\r\n") +
+        BilgiMesaji(session.s.dialogs, QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor:\r\n") +
                                    folder + QStringLiteral("\r\n") + reason +
                                    QStringLiteral("\r\nHiçbir zarf açılmadı; tebligatlarınız okunmamış kaldı."));
         // The rows go to the host without documents, each under its document's own name.
-        for (TebligatRow& row : MemTebligatList.rows())
+        for (TebligatRow& row : st.MemTebligatList.rows())
             row.BELGE_FILE_NAME = documentName(row).left(50);
         return;
     }
 
     // Envelope phase.
-    for (int i = 0; i < MemTebligatList.count(); ++i) {
-        MemTebligatList.setCurrent(i);
-        pr_ZarfAc(MemTebligatList.rows()[i].ZARF_INDIR_BUTON_NAME);
+    for (int i = 0; i < st.MemTebligatList.count(); ++i) {
+        st.MemTebligatList.setCurrent(i);
+        pr_ZarfAc(session, st.MemTebligatList.rows()[i].ZARF_INDIR_BUTON_NAME);
     }
 
     // The documents of the opened envelopes.
-    pr_GetETebligatList(true);
-    MemTebligatList.first();
+    pr_GetETebligatList(session, true);
+    st.MemTebligatList.first();
 
     // Download phase: each row waits for the download event of its own button; an event
     // that comes later than that is not taken for the next row.
-    for (int i = 0; i < MemTebligatList.count(); ++i) {
-        MemTebligatList.setCurrent(i);
+    for (int i = 0; i < st.MemTebligatList.count(); ++i) {
+        st.MemTebligatList.setCurrent(i);
         struct StopWaiting {
             int& row;
             ~StopWaiting() { row = -1; }
-        } stopWaiting{downloadWaitingRow};
+        } stopWaiting{st.downloadWaitingRow};
 
         // The click of the acting view, with its pause before it. The row starts waiting only
         // when its own button is clicked: a download that the previous row's button starts
         // late, during the pause, is then nobody's and is ignored.
-        s.ui.setActivePage(Page::TSChrom);
-        pr_SureBekle(Pause::ChromClick);
-        downloadEventArrived = false;
-        downloadWaitingRow = i;
-        CodeStr = ChromScripts::clickById(MemTebligatList.rows()[i].BELGE_INDIR_BUTON_NAME);
-        runChromScript(CodeStr);
-        const qint32 start = s.waiter.now();
+        session.s.ui.setActivePage(Page::TSChrom);
+        session.pr_SureBekle(Pause::ChromClick);
+        st.downloadEventArrived = false;
+        st.downloadWaitingRow = i;
+        session.driver.CodeStr = ChromScripts::clickById(st.MemTebligatList.rows()[i].BELGE_INDIR_BUTON_NAME);
+        session.driver.runChromScript(session.driver.CodeStr);
+        const qint32 start = session.s.waiter.now();
         const qint64 limit = scaled(Pause::DownloadEventLimit);
-        while (!downloadEventArrived && tickDistance(start, s.waiter.now()) <= limit)
-            s.waiter.pumpOnce(20);
-        downloadWaitingRow = -1;
+        while (!st.downloadEventArrived && tickDistance(start, session.s.waiter.now()) <= limit)
+            session.s.waiter.pumpOnce(20);
+        st.downloadWaitingRow = -1;
 
-        TebligatRow& row = MemTebligatList.rows()[i];
+        TebligatRow& row = st.MemTebligatList.rows()[i];
         const QString name = documentName(row);
         QString result;
         if (!row.BELGE_URL.trimmed().isEmpty()) {
-            result = fn_BelgeIndir(row.BELGE_URL, name);
+            result = fn_BelgeIndir(session, row.BELGE_URL, name);
         } else {
             // The button started no download: the document is not on disk, which the host
             // must learn just as it learns of a failed download. With no suggested name, the
             // row keeps the document's own name.
-            pr_LogYaz(QLatin1Char('"') + name + QStringLiteral("\" isimli tebligat için indirme başlamadı."));
+            session.pr_LogYaz(QLatin1Char('"') + name + QStringLiteral("\" isimli tebligat için indirme başlamadı."));
             row.BELGE_FILE_NAME = name.left(50);
             result = kFailed;
         }
         if (result == kFailed) {
             anyFailed = true;
         } else {
-            TebligatRow& r = MemTebligatList.rows()[i];
+            TebligatRow& r = st.MemTebligatList.rows()[i];
             r.BELGE_YOLU = result.left(250);
             r.BELGE_FILE_NAME = name.left(50);
         }
     }
-    gETebligatIndirilemedi = anyFailed;
-    pr_LogYaz(QStringLiteral("Okunmamamış E Tebligatlar varmı kontrol işlemine tamamlandı."));
+    st.gETebligatIndirilemedi = anyFailed;
+    session.pr_LogYaz(QStringLiteral("Okunmamamış E Tebligatlar varmı kontrol işlemine tamamlandı."));
 }
 
-void Session::pr_ZarfAc(const QString& id) {
+void pr_ZarfAc(Session& session, const QString& id) {
     try {
-        if (gButtonList.contains(id))
+        if (session.driver.gButtonList.contains(id))
             return;
-        s.ui.setActivePage(Page::TSChrom);
+        session.s.ui.setActivePage(Page::TSChrom);
         Query byId;
         byId.source = Source::ById;
         byId.arg = id;
         byId.limit = 1;
-        const QVector<Element> envelope = s.web.query(byId);
+        const QVector<Element> envelope = session.s.web.query(byId);
         if (envelope.isEmpty())
             return;
-        s.web.click(envelope.first());
-        pr_ChromButtonClik(id);
-        pr_SureBekle(Pause::PopupAnswer);
+        session.s.web.click(envelope.first());
+        session.driver.pr_ChromButtonClik(id);
+        session.pr_SureBekle(Pause::PopupAnswer);
 
         // A pop-up is answered in the reading view first, then in the acting view by id.
-        const auto answer = [this](const QString& windowClass, const QString& words, const QString& button) {
-            if (popupShows(s.web, windowClass, words)) {
+        const auto answer = [&session](const QString& windowClass, const QString& words, const QString& button) {
+            if (popupShows(session.s.web, windowClass, words)) {
                 QString buttonId;
-                if (const auto pressed = popupButton(s.web, button, &buttonId)) {
-                    s.web.click(*pressed);
-                    pr_ChromButtonClik(buttonId);
+                if (const auto pressed = popupButton(session.s.web, button, &buttonId)) {
+                    session.s.web.click(*pressed);
+                    session.driver.pr_ChromButtonClik(buttonId);
                 }
             }
-            pr_SureBekle(Pause::PopupAnswer);
+            session.pr_SureBekle(Pause::PopupAnswer);
         };
         answer(QStringLiteral("cs-popup-window iv undefined"), QStringLiteral("okuma işlemine dair delil oluşturulacaktır"),
                QStringLiteral("Kabul Et ve Oku"));
         answer(QStringLiteral("cs-popup-window iv"), QStringLiteral("BaşarılıxZarf açma işlemi başarıyla tamamlandı"),
                QStringLiteral("Tamam"));
     } catch (const DomError& e) {
-        pr_LogYaz(QStringLiteral("Zarf açılamadı (") + id + QStringLiteral("): ") + QString::fromUtf8(e.what()));
+        session.pr_LogYaz(QStringLiteral("Zarf açılamadı (") + id + QStringLiteral("): ") + QString::fromUtf8(e.what()));
     }
+}
+
+bool tebligatDownload(Session& session, const QUrl& url, const QString& suggestedName) {
+    if (!session.gETebligatKontrolIcinAcildi)
+        return false;
+    // The document belongs to the notification whose button was clicked and is waiting; an
+    // event with no such row (a late one) must not land in another notification.
+    TebligatState& st = tebligatState(session);
+    if (st.downloadWaitingRow >= 0 && st.downloadWaitingRow < st.MemTebligatList.count() && !st.downloadEventArrived) {
+        session.pr_LogYaz(QStringLiteral("Zarf Bulundu: ") + suggestedName);
+        TebligatRow& row = st.MemTebligatList.rows()[st.downloadWaitingRow];
+        row.BELGE_FILE_NAME = suggestedName.left(50);
+        row.BELGE_URL = url.toString(QUrl::FullyEncoded).left(500);
+        st.downloadEventArrived = true;
+    } else {
+        session.pr_LogYaz(QStringLiteral("Beklenmeyen indirme yok sayıldı: ") + suggestedName);
+    }
+    return true;
 }
 
 } // namespace etb

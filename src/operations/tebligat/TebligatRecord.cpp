@@ -1,5 +1,8 @@
-#include "app/Session.h"
-#include "browser/TableReading.h"
+#include "operations/tebligat/TebligatCheck.h"
+
+#include "operations/Documents.h"
+#include "operations/tebligat/TebligatState.h"
+#include "operations/tebligat/TebligatCells.h"
 #include "operations/tebligat/TebligatStatements.h"
 
 namespace etb {
@@ -15,8 +18,9 @@ bool headerIs(const TextMatrix& m, std::initializer_list<std::pair<int, const ch
 
 } // namespace
 
-void Session::takeOverTebligatTable(bool pBelgeDetay) {
-    const TextMatrix& m = SGrd;
+void takeOverTebligatTable(Session& session, bool pBelgeDetay) {
+    TebligatState& st = tebligatState(session);
+    const TextMatrix& m = session.driver.SGrd;
     if (!pBelgeDetay) {
         if (!headerIs(m, {{1, "Gönderen Birim"}, {2, "Tebliğ Edilen Belge Türü"}, {3, "Belge No"}}))
             return;
@@ -33,17 +37,17 @@ void Session::takeOverTebligatTable(bool pBelgeDetay) {
             row.TEBLIG_BELGE_TURU = m.cell(2, r);
             row.BELGE_NO = m.cell(3, r);
             row.ZARF_INDIR_BUTON_NAME = m.cell(6, r);
-            MemTebligatList.append(row);
+            st.MemTebligatList.append(row);
         }
         return;
     }
     if (!headerIs(m, {{0, "Vergi Dairesi"}, {1, "Tebliğ Edilen Belge Türü"}, {2, "Belge No"}}))
         return;
     for (int r = 1; r <= m.rowCount() - 1; ++r) {
-        for (int i = 0; i < MemTebligatList.count(); ++i) {
-            TebligatRow& row = MemTebligatList.rows()[i];
+        for (int i = 0; i < st.MemTebligatList.count(); ++i) {
+            TebligatRow& row = st.MemTebligatList.rows()[i];
             if (row.TEBLIG_BELGE_TURU == m.cell(1, r) && row.BELGE_NO == m.cell(2, r)) {
-                MemTebligatList.setCurrent(i);
+                st.MemTebligatList.setCurrent(i);
                 row.BELGE_INDIR_BUTON_NAME = m.cell(8, r).left(50);
                 break;
             }
@@ -51,17 +55,18 @@ void Session::takeOverTebligatTable(bool pBelgeDetay) {
     }
 }
 
-void Session::storeTebligatRows() {
+void storeTebligatRows(Session& session) {
+    TebligatState& st = tebligatState(session);
     // A failed download is reported, but the rows are stored all the same: an opened
     // envelope counts as read on the site, and these rows are the host's only record of it.
-    if (gETebligatIndirilemedi)
-        BilgiMesaji(s.dialogs, QStringLiteral("Sistemde okunmamış e-Tebligat(larınız) bulunmaktadır fakat indirme "
+    if (st.gETebligatIndirilemedi)
+        BilgiMesaji(session.s.dialogs, QStringLiteral("Sistemde okunmamış e-Tebligat(larınız) bulunmaktadır fakat indirme "
                                               "işlemi sırasında hata oluşmuştur.Lütfen tekrar deneyiniz."));
-    if (!MemTebligatList.isOpen() || MemTebligatList.count() == 0)
+    if (!st.MemTebligatList.isOpen() || st.MemTebligatList.count() == 0)
         return;
-    for (const TebligatRow& row : MemTebligatList.rows()) {
+    for (const TebligatRow& row : st.MemTebligatList.rows()) {
         try {
-            s.db.exec(InsertTebligat, {{QStringLiteral("GONDEREN_BIRIM"), row.GONDEREN_BIRIM},
+            session.s.db.exec(InsertTebligat, {{QStringLiteral("GONDEREN_BIRIM"), row.GONDEREN_BIRIM},
                                        {QStringLiteral("GONDERME_TARIHI"), row.GONDERME_TARIHI},
                                        {QStringLiteral("TEBLIG_TARIHI"), row.TEBLIG_TARIHI},
                                        {QStringLiteral("TEBLIG_BELGE_TURU"), row.TEBLIG_BELGE_TURU},
@@ -74,19 +79,16 @@ void Session::storeTebligatRows() {
     }
 }
 
-} // namespace etb
-
-namespace etb {
-
-void Session::pr_GetETebligatList(bool pBelgeDetay) {
+void pr_GetETebligatList(Session& session, bool pBelgeDetay) {
+    TebligatState& st = tebligatState(session);
     TableReader reader;
-    reader.rule = pBelgeDetay ? CellRule::TebligatBelge : CellRule::TebligatList;
-    reader.open = [](Session& s) {
-        if (!s.MemTebligatList.isOpen())
-            s.MemTebligatList.open();
+    reader.rule = pBelgeDetay ? tebligatBelgeCells() : tebligatListCells();
+    reader.open = [&st] {
+        if (!st.MemTebligatList.isOpen())
+            st.MemTebligatList.open();
     };
-    reader.takeOver = [pBelgeDetay](Session& s) { s.takeOverTebligatTable(pBelgeDetay); };
-    pr_TablolariTara(*this, reader);
+    reader.takeOver = [&session, pBelgeDetay](const TextMatrix&) { takeOverTebligatTable(session, pBelgeDetay); };
+    session.driver.pr_TablolariTara(reader);
 }
 
 } // namespace etb

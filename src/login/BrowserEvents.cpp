@@ -22,9 +22,9 @@ void Session::ChromLoadError(const QString& errorText) {
 
 void Session::mirrorIntoReadingView(const QUrl& url) {
     s.web.navigate(url);
-    Sure = s.waiter.now();
+    driver.Sure = s.waiter.now();
     s.waiter.whileWait(
-        Sure, Sure2, [this] { return s.web.readyState() < 4; },
+        driver.Sure, driver.Sure2, [this] { return s.web.readyState() < 4; },
         [this] {
             pr_LogYaz(QStringLiteral("Internet Server bağlantısı kurulamıyor. Program sonlandırılacak"));
             BilgiMesaji(s.dialogs,

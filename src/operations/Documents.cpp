@@ -1,8 +1,11 @@
 // Documents the site hands out: the browser's download event, and our own download of a
 // document into the data folder or into a folder the user picks.
+#include "operations/Documents.h"
+
 #include "app/Session.h"
+#include "operations/DocumentNames.h"
+#include "operations/Registry.h"
 #include "runtime/Timing.h"
-#include "browser/DocumentNames.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -51,38 +54,38 @@ void writeFile(const QString& path, const QByteArray& body) {
 
 } // namespace
 
-QString Session::fn_BelgeIndir(const QString& url, const QString& fileName) {
-    const QString name = guvenliDosyaAdi(gEVergiLevhasi
-                                             ? vergiLevhasiDosyaAdi(gVergiLevhasiYil, gKlavuz, gVergiLevhasiTarih)
+QString fn_BelgeIndir(Session& session, const QString& url, const QString& fileName) {
+    const QString name = guvenliDosyaAdi(session.gEVergiLevhasi
+                                             ? vergiLevhasiDosyaAdi(session.gVergiLevhasiYil, session.gKlavuz, session.gVergiLevhasiTarih)
                                              : belgeDosyaAdi(fileName));
     try {
-        const QByteArray body = fetch(s.http, url);
-        if (gEVergiLevhasi) {
+        const QByteArray body = fetch(session.s.http, url);
+        if (session.gEVergiLevhasi) {
             // The first folder must exist; the company's document folder is made on demand.
-            writeFile(gAnaDizin + QStringLiteral("eVergi_Levhaları/") + name, body);
+            writeFile(session.gAnaDizin + QStringLiteral("eVergi_Levhaları/") + name, body);
             const QString folder =
-                gAnaDizin + QStringLiteral("talpodata/") + gKlavuz + QStringLiteral("/DÖKÜMANLAR/Vergi_Levhaları/");
+                session.gAnaDizin + QStringLiteral("talpodata/") + session.gKlavuz + QStringLiteral("/DÖKÜMANLAR/Vergi_Levhaları/");
             if (!QDir().mkpath(folder))
                 throw DownloadFailure{
                     QStringLiteral("Klasör oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder))};
             writeFile(folder + name, body);
-            gEVergiLevhasiIndirilenFirmaListesi << gKlavuz + QStringLiteral(" Vergi Levhası Onay Yılı ") +
-                                                       gVergiLevhasiYil;
+            session.gEVergiLevhasiIndirilenFirmaListesi << session.gKlavuz + QStringLiteral(" Vergi Levhası Onay Yılı ") +
+                                                       session.gVergiLevhasiYil;
         } else {
-            writeFile(gAnaDizin + name, body);
+            writeFile(session.gAnaDizin + name, body);
         }
-        pr_LogYaz(QLatin1Char('"') + name + QStringLiteral("\" isimli tebligat dosyanız bsşarıyla indirildi."));
-        return gAnaDizin + name;
+        session.pr_LogYaz(QLatin1Char('"') + name + QStringLiteral("\" isimli tebligat dosyanız bsşarıyla indirildi."));
+        return session.gAnaDizin + name;
     } catch (const DownloadFailure& failure) {
-        pr_LogYaz(QLatin1Char('"') + fileName + QStringLiteral("\" isimli tebligat dosyasını indirirken hata oluştu. ") +
+        session.pr_LogYaz(QLatin1Char('"') + fileName + QStringLiteral("\" isimli tebligat dosyasını indirirken hata oluştu. ") +
                   failure.message);
         return kDosyaIndirilemedi;
     }
 }
 
-QString Session::fn_DosyaIndir(const QString& url, const QString& fileName, const QString& folder) {
+QString fn_DosyaIndir(Session& session, const QString& url, const QString& fileName, const QString& folder) {
     try {
-        const QByteArray body = fetch(s.http, url);
+        const QByteArray body = fetch(session.s.http, url);
         writeFile(folder + QLatin1Char('/') + guvenliDosyaAdi(fileName), body);
         return folder;
     } catch (const DownloadFailure&) {
@@ -90,42 +93,22 @@ QString Session::fn_DosyaIndir(const QString& url, const QString& fileName, cons
     }
 }
 
-void Session::ChromBeforeDownload(const QUrl& url, const QString& suggestedName) {
+void ChromBeforeDownload(Session& session, const QUrl& url, const QString& suggestedName) {
     // Runs inside the browser's download callback, which has already cancelled the
     // browser's own download: only quick bookkeeping here, the rest from a queued call.
+    const OperationRow& op = session.operation();
+    if (op.download && op.download(session, url, suggestedName))
+        return;
+    Session* s = &session;
     const QString address = url.toString(QUrl::FullyEncoded);
-
-    if (gETebligatKontrolIcinAcildi) {
-        // The document belongs to the notification whose button was clicked and is waiting;
-        // an event with no such row (a late one) must not land in another notification.
-        if (downloadWaitingRow >= 0 && downloadWaitingRow < MemTebligatList.count() && !downloadEventArrived) {
-            pr_LogYaz(QStringLiteral("Zarf Bulundu: ") + suggestedName);
-            TebligatRow& row = MemTebligatList.rows()[downloadWaitingRow];
-            row.BELGE_FILE_NAME = suggestedName.left(50);
-            row.BELGE_URL = address.left(500);
-            downloadEventArrived = true;
-        } else {
-            pr_LogYaz(QStringLiteral("Beklenmeyen indirme yok sayıldı: ") + suggestedName);
-        }
-        return;
-    }
-
-    if (gEVergiLevhasi) {
-        post([this, address, suggestedName] {
-            fn_BelgeIndir(address, suggestedName);
-            pr_LogYaz(suggestedName);
-        });
-        return;
-    }
-
-    post([this, address, suggestedName] {
-        const QString folder = s.dialogs.selectFolder();
+    session.post([s, address, suggestedName] {
+        const QString folder = s->s.dialogs.selectFolder();
         if (folder.isEmpty())
             return;
-        if (fn_DosyaIndir(address, suggestedName, folder) != kDosyaIndirilemedi)
-            BilgiMesaji(s.dialogs, QStringLiteral("Dosya başarıyla indirildi."));
+        if (fn_DosyaIndir(*s, address, suggestedName, folder) != kDosyaIndirilemedi)
+            BilgiMesaji(s->s.dialogs, QStringLiteral("Dosya başarıyla indirildi."));
         else
-            BilgiMesaji(s.dialogs,
+            BilgiMesaji(s->s.dialogs,
                         QStringLiteral("Dosya indirme işlemi sırasında hata oluştu. Lütfen tekrar deneyiniz."));
     });
 }

@@ -1,4 +1,4 @@
-#include "browser/DocumentNames.h"
+#include "operations/DocumentNames.h"
 
 namespace etb {
 

@@ -1,0 +1,27 @@
+#include "app/SessionEvents.h"
+
+#include "app/Session.h"
+#include "operations/Documents.h"
+
+namespace etb {
+
+BrowserEvents sessionEvents(Session& session) {
+    Session* s = &session;
+    BrowserEvents e;
+    e.context = s;
+    e.guard = [s](const std::function<void()>& handler) { s->guard(handler); };
+    e.post = [s](std::function<void()> handler) { s->post(std::move(handler)); };
+    e.chromLoadStart = [s] { s->ChromLoadStart(); };
+    e.chromLoadEnd = [s] { s->ChromLoadEnd(); };
+    e.chromLoadError = [s](const QString& text) { s->ChromLoadError(text); };
+    e.chromAddressChange = [s](const QUrl& url) { s->ChromAddressChange(url); };
+    e.chromDialog = [s](const QString& message) { s->ChromJsdialog(message); };
+    e.chromDownload = [s](const QUrl& url, const QString& name) { ChromBeforeDownload(*s, url, name); };
+    e.webLoadEnd = [s] { s->WebBrowserDownloadComplete(); };
+    e.webScriptError = [s] { s->WebBrowserShowScriptError(); };
+    e.portalLoadEnd = [s] { s->chrInteraktifVergiDairesiLoadEnd(); };
+    e.portalAddressChange = [s](const QUrl& url) { s->chrInteraktifVergiDairesiAddressChange(url); };
+    return e;
+}
+
+} // namespace etb

@@ -1,0 +1,95 @@
+#pragma once
+#include "browser/MenuStep.h"
+#include "browser/ReadingView.h"
+#include "browser/TableReading.h"
+#include "browser/TextMatrix.h"
+#include "runtime/Waits.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace etb {
+
+// What the driver needs from the run it drives: where its log lines go, which view the person
+// sees, what a failed element wait does, and whether the run has failed meanwhile.
+struct DriverHooks {
+    std::function<void(const QString&)> log;
+    // true: the acting view in front; false: the reading view.
+    std::function<void(bool actingView)> showActingView;
+    // An element wait ran out: the run logs out and marks itself failed.
+    std::function<void()> elementWaitFailed;
+    // The run's failure flag (a load error, an alert or a failed wait sets it).
+    std::function<bool()> runFailed;
+};
+
+// The site driver: the element queries of the reading view, the clicks and statements of the
+// acting view, the menu steps and the table walk, with the state they share. It knows the
+// views, the waiter and the run's hooks, nothing of any operation.
+class SiteDriver {
+public:
+    SiteDriver(ActingView& chrom, ReadingView& web, Waiter& waiter, DriverHooks hooks);
+
+    ActingView& chrom() { return chrom_; }
+    ReadingView& web() { return web_; }
+    Waiter& waiter() { return waiter_; }
+
+    // ---- the state the steps share, as the tool names it ----
+    qint32 Sure = 0;          // the start of the element waits under way
+    qint32 Sure2 = 0;         // the latest time read by a wait
+    QString CodeStr;          // the latest statement sent to the acting view
+    QStringList gButtonList;  // the buttons the tag-rule walk has clicked
+    TextMatrix SGrd;          // the table copied last
+
+    void pr_SureBekle(int ms) { waiter_.pr_SureBekle(ms); }
+
+    // ---- the acting view ----
+    void runChromScript(const QString& code);
+    // Brings the acting view to the front, pauses, and clicks the element with this id there.
+    void pr_ChromButtonClik(const QString& id);
+
+    // ---- element queries of the reading view (one round trip each) ----
+    // The walk over every element that clicks by tag and text (once per id, each click
+    // followed by beforeChromClick(id) and the acting view's click), by text and id (and
+    // ends), or by text and class.
+    bool fn_ElemanBulTikla(const QString& text, const QString& cls, const QString& tag, bool flag,
+                           const std::function<void(const QString&)>& beforeChromClick = {});
+    bool fn_ElemanAra(const QString& text, const QString& cls);
+    QString fn_ElemanSiraBul(const QString& text, const QString& tag);
+    void pr_SinifElemanTikla(const QString& cls, const QString& text, bool flag);
+    void fn_DegerleTikla(const QString& text, const QString& cls, bool flag);
+    void pr_AlanDoldur(const QString& marker, const QString& cls, const QString& value, bool dateFlag);
+    void pr_IdDegerYaz(const QString& tag, const QString& titleText, const QString& value, const QString& cls,
+                       const QString& marker);
+
+    // ---- menu steps ----
+    // Waits from Sure for an element with this text and class; past the limit the run's
+    // elementWaitFailed hook runs.
+    void pr_ElemanBekle(const QString& text, const QString& cls);
+    // Runs one instance of the menu step; false when the run must end (the run failed).
+    bool pr_MenuSayfasinaGit(const MenuStep& step);
+    void pr_AltMenuTikla(const QString& text);
+
+    // ---- tables ----
+    // Copies every TABLE of the reading view into SGrd, in document order, under the reader's
+    // cell rule, letting the reader take each over. A failure of the reading view (DomError)
+    // is not handled here.
+    void pr_TablolariTara(const TableReader& reader);
+
+private:
+    void log(const QString& text) {
+        if (hooks_.log)
+            hooks_.log(text);
+    }
+    void show(bool actingView) {
+        if (hooks_.showActingView)
+            hooks_.showActingView(actingView);
+    }
+
+    ActingView& chrom_;
+    ReadingView& web_;
+    Waiter& waiter_;
+    DriverHooks hooks_;
+};
+
+} // namespace etb

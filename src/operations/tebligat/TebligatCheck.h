@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+
+namespace etb {
+
+class Session;
+
+// The e-notification check: the button's handler (login, the notification page, the
+// envelopes and their documents), its steps, and its part of the hand-back.
+void BtnETebligatKontrolClick(Session& session);
+void pr_ETebligatKontrolIslemleri(Session& session);
+void pr_ZarfAc(Session& session, const QString& id);
+void pr_GetETebligatList(Session& session, bool pBelgeDetay);
+// The e-notification reader's take-over of the table now in the driver's matrix.
+void takeOverTebligatTable(Session& session, bool pBelgeDetay);
+// Stores the run's notifications in the host database (at the hand-back).
+void storeTebligatRows(Session& session);
+// The download policy of the check: a document of a notification whose button waits is
+// noted on its row; any other document of the check is ignored. False outside the check.
+bool tebligatDownload(Session& session, const QUrl& url, const QString& suggestedName);
+
+} // namespace etb

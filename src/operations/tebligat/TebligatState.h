@@ -1,0 +1,20 @@
+#pragma once
+#include "app/Session.h"
+#include "operations/tebligat/TebligatList.h"
+
+namespace etb {
+
+// The e-notification check's own state in a run.
+struct TebligatState {
+    TebligatList MemTebligatList;
+    // A document may be missing: the host is told at the hand-back.
+    bool gETebligatIndirilemedi = false;
+    // Download bookkeeping of the download phase: the row whose button was clicked and is
+    // waiting for its download event (-1: none waits).
+    int downloadWaitingRow = -1;
+    bool downloadEventArrived = false;
+};
+
+inline TebligatState& tebligatState(Session& session) { return session.state<TebligatState>(); }
+
+} // namespace etb
