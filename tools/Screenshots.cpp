@@ -4,7 +4,7 @@
 #include "adapters/QtEventPump.h"
 #include "runtime/Environment.h"
 #include "app/MainForm.h"
-#include "app/Session.h"
+#include "session/Session.h"
 #include "app/Splash.h"
 #include "dialog/DialogHook.h"
 #include "dialog/DlgBox.h"

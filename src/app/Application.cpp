@@ -6,7 +6,7 @@
 #include "adapters/SqlHostDatabase.h"
 #include "adapters/webengine/BrowserViews.h"
 #include "app/MainForm.h"
-#include "app/Session.h"
+#include "session/Session.h"
 #include "app/Splash.h"
 #include "dialog/DlgBox.h"
 #include "operations/Registry.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 
 #include <QStringList>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "app/LogTableModel.h"
 #include "app/TebligatTableModel.h"
 #include "operations/tebligat/TebligatState.h"
-#include "app/Session.h"
+#include "session/Session.h"
 #include "operations/Registry.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/Controls.h"
-#include "app/FormUi.h"
+#include "session/Controls.h"
+#include "session/FormUi.h"
 #include "app/LoginPages.h"
 
 #include <QPointer>

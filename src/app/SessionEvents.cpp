@@ -1,6 +1,6 @@
 #include "app/SessionEvents.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "operations/Documents.h"
 
 namespace etb {

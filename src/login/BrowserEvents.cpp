@@ -1,7 +1,7 @@
 // The session's browser event handlers: load end and error of the acting view, the token
 // bridge that sends the reading view after every logged-in address of the acting view, and
 // the reading view's own events.
-#include "app/Session.h"
+#include "session/Session.h"
 #include "runtime/Timing.h"
 
 #include <memory>

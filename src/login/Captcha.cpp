@@ -1,6 +1,6 @@
 #include "adapters/Registry.h"
 #include "runtime/Environment.h"
-#include "app/Session.h"
+#include "session/Session.h"
 #include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
 #include "login/Captcha.h"

@@ -1,4 +1,4 @@
-#include "app/Session.h"
+#include "session/Session.h"
 #include "runtime/Timing.h"
 #include "browser/ReadingView.h"
 #include "browser/ChromScripts.h"

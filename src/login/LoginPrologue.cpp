@@ -1,8 +1,7 @@
 #include "login/LoginPrologue.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "runtime/Timing.h"
-#include "operations/Registry.h"
 
 #include <vector>
 
@@ -13,7 +12,7 @@ const QString kNoServer = QStringLiteral("Internet Server bağlantısı kurulam�
 }
 
 bool Session::pr_OturumAc() {
-    const PrologueVariant& v = operation().prologue;
+    const PrologueVariant& v = prologue();
     if (v.checksFirst && !pr_VedopGiris())
         return false;
     // The indicators run while the operation does; the flags start afresh.

@@ -1,5 +1,5 @@
 #include "runtime/Environment.h"
-#include "app/Session.h"
+#include "session/Session.h"
 #include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
 

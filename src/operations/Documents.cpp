@@ -2,7 +2,7 @@
 // document into the data folder or into a folder the user picks.
 #include "operations/Documents.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "operations/DocumentNames.h"
 #include "operations/Registry.h"
 #include "runtime/Timing.h"

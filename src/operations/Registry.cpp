@@ -1,6 +1,6 @@
 #include "operations/Registry.h"
 
-#include "app/Session.h"
+#include "session/Session.h"
 #include "operations/Documents.h"
 #include "operations/tebligat/TebligatCheck.h"
 #include "operations/tebligat/TebligatStatements.h"

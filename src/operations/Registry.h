@@ -1,6 +1,6 @@
 #pragma once
-#include "app/Controls.h"
-#include "app/Modes.h"
+#include "session/Controls.h"
+#include "session/Modes.h"
 #include "login/LoginPrologue.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 #include "operations/Registry.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "LoopbackServer.h"
 #include "adapters/QtEventPump.h"
 #include "adapters/webengine/BrowserViews.h"
-#include "app/Session.h"
+#include "session/Session.h"
 #include "app/SessionEvents.h"
 #include "operations/MenuRows.h"
 #include "operations/tebligat/TebligatList.h"

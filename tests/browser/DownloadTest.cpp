@@ -4,7 +4,7 @@
 #include "adapters/LoopbackHttpServer.h"
 #include "adapters/QtEventPump.h"
 #include "runtime/Environment.h"
-#include "app/Session.h"
+#include "session/Session.h"
 #include "operations/DocumentNames.h"
 #include "operations/Documents.h"
 #include "operations/tebligat/TebligatState.h"

@@ -3,7 +3,7 @@
 // Random and mutated inputs from a fixed seed; each parser must answer within its boundary
 // (a value or its own error type), never crash, hang or throw anything else.
 #include "adapters/ConnectionString.h"
-#include "app/CommandLine.h"
+#include "session/CommandLine.h"
 #include "operations/Registry.h"
 #include "browser/TableReading.h"
 #include "operations/levha/LevhaCells.h"

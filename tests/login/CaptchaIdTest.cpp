@@ -4,7 +4,7 @@
 #include "login/Captcha.h"
 
 #include "runtime/Environment.h"
-#include "app/Session.h"
+#include "session/Session.h"
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // on a busy machine both come in one turn of the event loop, or the load end first. The
 // login the site accepted must not be lost to that order.
 #include "runtime/Environment.h"
-#include "app/Session.h"
+#include "session/Session.h"
 #include "support/Fakes.h"
 
 #include <QCoreApplication>

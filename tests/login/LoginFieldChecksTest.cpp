@@ -3,7 +3,7 @@
 #include "LoginKit.h"
 
 #include "app/MainForm.h"
-#include "app/Session.h"
+#include "session/Session.h"
 #include "runtime/Timing.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Pieces shared by the end-to-end login tests: a scenario whose credentials would break a
 // page statement built without escaping, the T.C. fields typed from it, and the site's
 // answers to logins.
-#include "app/Controls.h"
+#include "session/Controls.h"
 #include "support/ToolRun.h"
 
 #include <QJsonArray>

@@ -5,7 +5,7 @@
 #include "LoginKit.h"
 
 #include "app/MainForm.h"
-#include "app/Session.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The interactive tax office's address mirror: an address of the portal browser that carries
 // the token is opened in the reading view, once the credentials have been filled in.
 #include "runtime/Environment.h"
-#include "app/Session.h"
+#include "session/Session.h"
 #include "support/Fakes.h"
 
 #include <gtest/gtest.h>

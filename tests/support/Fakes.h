@@ -3,7 +3,7 @@
 // dialogs and the form. Each records what it was asked and answers what the test set up.
 #include "adapters/HostDatabase.h"
 #include "adapters/HttpClient.h"
-#include "app/FormUi.h"
+#include "session/FormUi.h"
 #include "runtime/Waits.h"
 #include "browser/ReadingView.h"
 #include "dialog/Dialogs.h"

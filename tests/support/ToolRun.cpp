@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "runtime/Environment.h"
 #include "app/MainForm.h"
-#include "app/Session.h"
+#include "session/Session.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

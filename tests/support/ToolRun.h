@@ -11,7 +11,7 @@
 //   ASSERT_TRUE(run.waitClosed());
 //   auto rows = run.query("SELECT * FROM E_TEBLIGAT");
 #include "TrainingSite.h"
-#include "app/Controls.h"
+#include "session/Controls.h"
 #include "dialog/DialogHook.h"
 
 #include <QJsonObject>

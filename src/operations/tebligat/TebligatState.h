@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Session.h"
+#include "session/Session.h"
 #include "operations/tebligat/TebligatList.h"
 
 namespace etb {

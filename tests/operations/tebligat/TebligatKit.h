@@ -3,7 +3,7 @@
 // list of notifications, one whole run (login to hand-back) with what it left behind, and
 // probes of the two browser views while the run goes on.
 #include "app/MainForm.h"
-#include "app/Session.h"
+#include "session/Session.h"
 #include "support/ToolRun.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Controls.h"
+#include "session/Controls.h"
 
 #include <QByteArray>
 #include <QString>

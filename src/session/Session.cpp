@@ -1,6 +1,5 @@
-#include "app/Session.h"
+#include "session/Session.h"
 
-#include "operations/Registry.h"
 
 #include <QTimer>
 #include <QPointer>
@@ -42,30 +41,6 @@ void Session::post(std::function<void()> handler) {
         guard(h);
     });
     timer->start(0);
-}
-
-const OperationRow& Session::operation() const { return operationFor(cmd.keyword()); }
-
-Mode Session::mode() const { return operation().mode; }
-
-void Session::runOperation(const OperationRow& op) {
-    if (operationRunning_ || !op.run)
-        return;
-    operationRunning_ = true;
-    struct Done {
-        bool& running;
-        ~Done() { running = false; }
-    } done{operationRunning_};
-    op.run(*this);
-}
-
-LoginKind Session::loginKind() const { return loginKindFor(cmd.loginKind()); }
-
-std::optional<Ctl> Session::enterButton(bool tcPage) const {
-    if (mode() == Mode::Giris && !gGiris)
-        return std::nullopt;   // an unknown keyword has no operation button
-    // One mode is active at a time: its own button of that page, if the page has one.
-    return tcPage ? operation().buttonTC : operation().button;
 }
 
 } // namespace etb

@@ -2,10 +2,10 @@
 #include "adapters/HostDatabase.h"
 #include "adapters/HttpClient.h"
 #include "runtime/ActivityLog.h"
-#include "app/CommandLine.h"
-#include "app/Controls.h"
-#include "app/FormUi.h"
-#include "app/Modes.h"
+#include "session/CommandLine.h"
+#include "session/Controls.h"
+#include "session/FormUi.h"
+#include "session/Modes.h"
 #include "runtime/Waits.h"
 #include "browser/ReadingView.h"
 #include "dialog/Dialogs.h"
@@ -21,6 +21,7 @@
 namespace etb {
 
 struct OperationRow;
+struct PrologueVariant;
 
 // The platform pieces a session works with. The application wires the real ones; tests
 // wire real browsers with fakes for the rest, or fakes throughout.
@@ -119,6 +120,8 @@ public:
     Mode mode() const;
     // The row of the operations table that argument 5 selects.
     const OperationRow& operation() const;
+    // How the login prologue differs for that operation.
+    const PrologueVariant& prologue() const;
     // Runs an operation's handler, unless an operation runs already: its pumped waits let
     // clicks and Enter through, and a second run must not start inside the first.
     void runOperation(const OperationRow& op);

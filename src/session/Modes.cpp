@@ -1,4 +1,4 @@
-#include "app/Modes.h"
+#include "session/Modes.h"
 
 namespace etb {
 

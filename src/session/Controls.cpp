@@ -1,4 +1,4 @@
-#include "app/Controls.h"
+#include "session/Controls.h"
 
 namespace etb {
 
