@@ -11,20 +11,6 @@
 
 namespace etb::test {
 
-bool waitUntil(const std::function<bool()>& cond, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.start(10);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 QVariant evalIn(QWebEnginePage* page, const QString& script, int ms) {
     auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
     page->runJavaScript(script, QWebEngineScript::MainWorld, [result](const QVariant& v) {

@@ -9,6 +9,7 @@
 #include "operations/MenuRows.h"
 #include "operations/tebligat/TebligatList.h"
 #include "support/Fakes.h"
+#include "support/WaitUntil.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -16,9 +17,6 @@
 #include <functional>
 
 namespace etb::test {
-
-// Pumps the event loop until cond holds or ms have passed; whether it holds.
-bool waitUntil(const std::function<bool()>& cond, int ms = 10000);
 
 // Runs a script in the main world of a page and awaits its answer (invalid on time-out).
 QVariant evalIn(QWebEnginePage* page, const QString& script, int ms = 10000);

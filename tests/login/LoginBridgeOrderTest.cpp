@@ -21,12 +21,9 @@ const QUrl kLoggedIn(QStringLiteral("http://127.0.0.1:9/uygulama/anasayfa?token=
 
 // A session with fakes whose pump, on each turn, first runs what is queued and then delivers
 // the acting view's events that the test scheduled for that turn.
-struct OrderRig {
+struct OrderRig : FakeServices {
     OrderRig() {
-        Environment env = Environment::fromProcess();
-        env.timeScale = 1.0;
-        Environment::set(env);
-        session = std::make_unique<Session>(Services{ui, dialogs, chrom, web, portal, http, db, waiter},
+        session = std::make_unique<Session>(services(),
                                             CommandLine({kLaunchToken, "KULLANICI1", "parola1", "sifre1",
                                                          "TebligatKontrol", "KullaniciGirisi", "", "", "", "",
                                                          "", ""}));
@@ -67,15 +64,6 @@ struct OrderRig {
     int answerTurn = 0;
     std::function<void(int sinceAnswer)> onAnswer;
 
-    FakeTicks ticks;
-    FakePump pump{&ticks, 250};
-    Waiter waiter{ticks, pump};
-    FakeFormUi ui;
-    FakeDialogs dialogs;
-    FakeActingView chrom, portal;
-    FakeReadingView web;
-    FakeHttpClient http;
-    FakeHostDatabase db;
     std::unique_ptr<Session> session;
 };
 

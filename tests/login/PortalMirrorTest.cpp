@@ -16,27 +16,15 @@ using namespace etb::test;
 const QString kNoServerLog = QStringLiteral("Internet Server bağlantısı kurulamıyor. Program sonlandırılacak");
 const QString kNoServerMessage = QStringLiteral("Internet Server bağlantısı kurulamıyor!... Program sonlandırılacak.");
 
-struct PortalRig {
+struct PortalRig : FakeServices {
     PortalRig() {
-        Environment env = Environment::fromProcess();
-        env.timeScale = 1.0;
-        Environment::set(env);
-        session = std::make_unique<Session>(Services{ui, dialogs, chrom, web, portal, http, db, waiter},
+        session = std::make_unique<Session>(services(),
                                             CommandLine({kLaunchToken, "KULLANICI1", "parola1", "sifre1",
                                                          "InteraktifVergiDairesi", "KullaniciGirisi", "", "", "",
                                                          "", "", ""}));
         session->MemLog.open();
         ui.page = Page::TSInteraktifVergiDairesi;
     }
-    FakeTicks ticks;
-    FakePump pump{&ticks, 250};
-    Waiter waiter{ticks, pump};
-    FakeFormUi ui;
-    FakeDialogs dialogs;
-    FakeActingView chrom, portal;
-    FakeReadingView web;
-    FakeHttpClient http;
-    FakeHostDatabase db;
     std::unique_ptr<Session> session;
 };
 

@@ -4,6 +4,7 @@
 // e-notification pages found in one view and clicked by id in both.
 
 #include "support/TrainingSite.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <memory>
 
 namespace {
+
+using etb::test::waitUntil;
 
 const char* kMenuClass = "csc-rospan csc-title cursor-pointer iv-app-menu-item csc-title-selected";
 
@@ -50,12 +53,6 @@ struct View {
     QWebEngineView widget;
 };
 
-void pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 QVariant js(QWebEnginePage* page, const QString& script, int timeoutMs = 5000) {
     QVariant result;
     bool done = false;
@@ -74,14 +71,6 @@ QVariant js(QWebEnginePage* page, const QString& script, int timeoutMs = 5000) {
     return result;
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-        if (condition())
-            return true;
-        pump(50);
-    }
-    return false;
-}
 
 bool waitForScript(QWebEnginePage* page, const QString& script, int timeoutMs = 10000) {
     return waitUntil([&] { return js(page, script).toBool(); }, timeoutMs);

@@ -4,7 +4,9 @@
 #include "adapters/HostDatabase.h"
 #include "adapters/HttpClient.h"
 #include "session/FormUi.h"
+#include "runtime/Environment.h"
 #include "runtime/Waits.h"
+#include "session/Session.h"
 #include "browser/ReadingView.h"
 #include "dialog/Dialogs.h"
 
@@ -230,6 +232,28 @@ public:
     }
     void setIndicatorsRunning(bool running) override { indicators = running; }
     void closeSplash() override { ++splashCloses; }
+};
+
+// Every service of a session as a fake, on a fake clock that each pump turn advances by
+// stepMs, plus the environment at scale 1 (the limits as the tool knows them). A rig derives
+// from it and makes its session from services().
+struct FakeServices {
+    explicit FakeServices(quint32 stepMs = 250) : pump(&ticks, stepMs) {
+        Environment env = Environment::fromProcess();
+        env.timeScale = 1.0;
+        Environment::set(env);
+    }
+    Services services() { return Services{ui, dialogs, chrom, web, portal, http, db, waiter}; }
+
+    FakeTicks ticks;
+    FakePump pump;
+    Waiter waiter{ticks, pump};
+    FakeFormUi ui;
+    FakeDialogs dialogs;
+    FakeActingView chrom, portal;
+    FakeReadingView web;
+    FakeHttpClient http;
+    FakeHostDatabase db;
 };
 
 } // namespace etb::test

@@ -1,4 +1,5 @@
 #include "ToolRun.h"
+#include "WaitUntil.h"
 
 #include "HostDbFiles.h"
 
@@ -91,14 +92,7 @@ void ToolRun::setText(etb::Ctl control, const QString& text) { form().setText(co
 void ToolRun::press(etb::Ctl button) { form().click(button); }
 
 bool ToolRun::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return etb::test::waitUntil(condition, timeoutMs);
 }
 
 bool ToolRun::waitClosed(int timeoutMs) {
