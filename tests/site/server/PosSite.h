@@ -1,0 +1,56 @@
+#pragma once
+
+#include "OperationHandler.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class SiteState;
+
+// One result row of the POS query, as the site shows it. The amount is the text the
+// page writes ("1.250,50"); a scenario may give it as a number, which the site then
+// writes the Turkish way with two decimals.
+struct ScenarioPosRow {
+    QString bankaVergiKimlikNo;
+    QString bankaAdi;
+    QString uyeIsyeriNo;
+    QString tutar;
+};
+
+// The POS block of a scenario:
+//   "pos": {"periods": {"2019-03": [rows…]}, "queryDelayMs": 0, "yearListFirst": false}
+struct PosScenario {
+    QMap<QString, QList<ScenarioPosRow>> periods;  // "yyyy-MM" -> rows; a period not listed has none
+    int queryDelayMs = 0;                          // the result comes this late after "TAMAM"
+    bool yearListFirst = false;                    // the year list stands before the month list
+
+    static bool fromJson(const QJsonObject& root, PosScenario* out, QString* error);
+};
+
+// The taxpayer file ("Mükellef Dosyası") and its POS query under "/api/pos/": the file's
+// summary ("dosya"), the query form's period lists ("donem") and the query ("sorgu",
+// event "pos-query").
+class PosSite : public OperationHandler {
+public:
+    explicit PosSite(SiteState* state);
+
+    QString pathPrefix() const override { return QStringLiteral("/api/pos/"); }
+    bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
+    bool checkScenario(const QJsonObject& scenario, QString* error) const override;
+    void takeScenario(const QJsonObject& scenario) override;
+    void reset() override {}
+
+    // "2019" and "3" or "03" -> "2019-03"; empty when either is not a number in range.
+    static QString periodKey(const QString& yil, const QString& ay);
+    // 1250.5 -> "1.250,50".
+    static QString turkishAmount(double value);
+
+private:
+    void file(const ExchangePtr& exchange);
+    void periods(const ExchangePtr& exchange);
+    void query(AppSession* session, const Request& request, const ExchangePtr& exchange);
+
+    SiteState* state_;
+    PosScenario scenario_;
+};
