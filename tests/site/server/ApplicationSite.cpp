@@ -4,6 +4,7 @@
 #include "PageTemplate.h"
 #include "PosSite.h"
 #include "StaticFiles.h"
+#include "LevhaSite.h"
 #include "TebligatSite.h"
 
 #include <QJsonDocument>
@@ -75,6 +76,7 @@ ApplicationSite::ApplicationSite(SiteState* state, QObject* parent) : QObject(pa
     // The operations, each on its own path prefix.
     addOperation(std::make_unique<TebligatSite>(state));
     addOperation(std::make_unique<PosSite>(state));
+    addOperation(std::make_unique<LevhaSite>(state));
 }
 
 void ApplicationSite::addOperation(std::unique_ptr<OperationHandler> operation) {

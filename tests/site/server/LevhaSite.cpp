@@ -1,0 +1,250 @@
+#include "LevhaSite.h"
+
+#include "PdfDocument.h"
+#include "Scenario.h"
+#include "SiteState.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+using ScenarioValue::flag;
+using ScenarioValue::number;
+using ScenarioValue::text;
+
+QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+PdfContent platePdf(const ScenarioMukellef& m, const ScenarioLevha& l) {
+    return {QStringLiteral("Vergi Levhası ") + l.onayKodu,
+            QStringLiteral("ELEKTRONİK VERGİ LEVHASI"),
+            {{QStringLiteral("Vergi Kimlik No"), m.vergiNo},
+             {QStringLiteral("T.C. Kimlik No"), m.tcKimlikNo},
+             {QStringLiteral("Vergi Dairesi"), l.vergiDairesi},
+             {QStringLiteral("Vergi Türü"), l.vergiTuru},
+             {QStringLiteral("Onay Kodu"), l.onayKodu},
+             {QStringLiteral("Onay Zamanı"), l.onayZamani}},
+            l.pdfText};
+}
+
+// An array of objects under key (absent: empty); false with the reason otherwise.
+bool objects(const QJsonObject& o, const char* key, const QString& what, QJsonArray* out, QString* error) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined()) {
+        *out = {};
+        return true;
+    }
+    if (!v.isArray()) {
+        *error = QStringLiteral("\"%1\" must be an array").arg(QLatin1String(key));
+        return false;
+    }
+    for (const QJsonValue& item : v.toArray()) {
+        if (!item.isObject()) {
+            *error = QStringLiteral("every %1 must be an object").arg(what);
+            return false;
+        }
+    }
+    *out = v.toArray();
+    return true;
+}
+
+int index(const QJsonObject& body, const char* key) {
+    const QJsonValue v = body.value(QLatin1String(key));
+    return v.isDouble() ? v.toInt(-1) : -1;
+}
+
+}  // namespace
+
+bool LevhaScenario::fromJson(const QJsonObject& root, LevhaScenario* out, QString* error) {
+    LevhaScenario s;
+    const QJsonValue blockValue = root.value(QLatin1String("levha"));
+    if (blockValue.isUndefined()) {
+        *out = s;
+        return true;
+    }
+    if (!blockValue.isObject()) {
+        *error = QStringLiteral("\"levha\" must be an object");
+        return false;
+    }
+    const QJsonObject block = blockValue.toObject();
+    s.viewDelayMs = number(block, "viewDelayMs");
+    s.viewInNewWindow = flag(block, "viewInNewWindow", false);
+    QJsonArray mukellefler;
+    if (!objects(block, "mukellefler", QStringLiteral("levha taxpayer"), &mukellefler, error))
+        return false;
+    QSet<QString> codes;
+    for (const QJsonValue& mv : mukellefler) {
+        const QJsonObject mo = mv.toObject();
+        ScenarioMukellef m;
+        m.vergiNo = text(mo, "vergiNo");
+        m.tcKimlikNo = text(mo, "tcKimlikNo");
+        QJsonArray levhalar;
+        if (!objects(mo, "levhalar", QStringLiteral("levha plate"), &levhalar, error))
+            return false;
+        for (const QJsonValue& lv : levhalar) {
+            const QJsonObject lo = lv.toObject();
+            ScenarioLevha l;
+            l.onayKodu = text(lo, "onayKodu");
+            l.vergiDairesi = text(lo, "vergiDairesi");
+            l.vergiTuru = text(lo, "vergiTuru");
+            l.onayZamani = text(lo, "onayZamani");
+            l.pdfText = text(lo, "pdfText");
+            l.document = DocumentOptions::fromJson(lo);
+            // The approval code names the plate's document in the events: one plate each.
+            if (l.onayKodu.isEmpty() || codes.contains(l.onayKodu)) {
+                *error = QStringLiteral("every levha plate needs its own \"onayKodu\" (\"%1\")").arg(l.onayKodu);
+                return false;
+            }
+            codes.insert(l.onayKodu);
+            m.levhalar.append(l);
+        }
+        s.mukellefler.append(m);
+    }
+    *out = s;
+    return true;
+}
+
+LevhaSite::LevhaSite(SiteState* state) : state_(state) {}
+
+bool LevhaSite::checkScenario(const QJsonObject& scenario, QString* error) const {
+    LevhaScenario checked;
+    return LevhaScenario::fromJson(scenario, &checked, error);
+}
+
+void LevhaSite::takeScenario(const QJsonObject& scenario) {
+    QString error;
+    LevhaScenario::fromJson(scenario, &scenario_, &error);
+}
+
+QString LevhaSite::fileName(const ScenarioLevha& levha) const {
+    if (!levha.document.fileName.isEmpty())
+        return levha.document.fileName;
+    QString code = levha.onayKodu;
+    code.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    return QStringLiteral("VergiLevhasi_%1.pdf").arg(code);
+}
+
+void LevhaSite::reset() {
+    documentKeys_.clear();
+    for (int i = 0; i < scenario_.mukellefler.size(); ++i) {
+        const ScenarioMukellef& m = scenario_.mukellefler.at(i);
+        QVector<QString> keys;
+        for (int j = 0; j < m.levhalar.size(); ++j) {
+            const ScenarioLevha& l = m.levhalar.at(j);
+            Document document;
+            document.key = l.onayKodu;
+            document.options = l.document;
+            document.options.fileName = fileName(l);
+            document.make = [m, l] { return renderPdf(platePdf(m, l)); };
+            document.eventDetails = {{QStringLiteral("mukellef"), i},
+                                     {QStringLiteral("levha"), j},
+                                     {QStringLiteral("vergiNo"), m.vergiNo}};
+            keys.append(state_->documents().add(document));
+        }
+        documentKeys_.append(keys);
+    }
+}
+
+QJsonObject LevhaSite::controlState() const {
+    QJsonArray plates;
+    for (int i = 0; i < scenario_.mukellefler.size() && i < documentKeys_.size(); ++i) {
+        const ScenarioMukellef& m = scenario_.mukellefler.at(i);
+        for (int j = 0; j < m.levhalar.size() && j < documentKeys_.at(i).size(); ++j) {
+            const QString& key = documentKeys_.at(i).at(j);
+            plates.append(QJsonObject{{QStringLiteral("mukellef"), i},
+                                      {QStringLiteral("onayKodu"), m.levhalar.at(j).onayKodu},
+                                      {QStringLiteral("documentRequests"), state_->documents().requests(key)},
+                                      {QStringLiteral("documentPath"), state_->documents().address(key)}});
+        }
+    }
+    return {{QStringLiteral("levha"), plates}};
+}
+
+bool LevhaSite::handle(const Request& request, const ExchangePtr& exchange, AppSession* session) {
+    if (!session || !request.isPost())
+        return false;
+    const QString call = request.path.mid(pathPrefix().size());
+    if (call == QStringLiteral("sorgu")) {
+        query(session, request, exchange);
+        return true;
+    }
+    if (call == QStringLiteral("goruntule")) {
+        view(session, request, exchange);
+        return true;
+    }
+    return false;
+}
+
+void LevhaSite::query(AppSession* session, const Request& request, const ExchangePtr& exchange) {
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    const QString vergiNo = body.value(QStringLiteral("vergiNo")).toString();
+    const QString tcKimlikNo = body.value(QStringLiteral("tcKimlikNo")).toString();
+    const QString vkn = vergiNo.trimmed();
+    const QString tckn = tcKimlikNo.trimmed();
+
+    // By the tax number first, then by the identity number.
+    int found = -1;
+    for (int i = 0; found < 0 && !vkn.isEmpty() && i < scenario_.mukellefler.size(); ++i)
+        if (scenario_.mukellefler.at(i).vergiNo == vkn)
+            found = i;
+    for (int i = 0; found < 0 && !tckn.isEmpty() && i < scenario_.mukellefler.size(); ++i)
+        if (scenario_.mukellefler.at(i).tcKimlikNo == tckn)
+            found = i;
+    state_->record(QStringLiteral("levha-query"),
+                   {{QStringLiteral("token"), session->token},
+                    {QStringLiteral("vergiNo"), vergiNo},
+                    {QStringLiteral("tcKimlikNo"), tcKimlikNo},
+                    {QStringLiteral("found"), found >= 0},
+                    {QStringLiteral("mukellef"), found}});
+
+    if (vkn.isEmpty() && tckn.isEmpty()) {
+        exchange->sendJson(json({{QStringLiteral("ok"), false},
+                                 {QStringLiteral("mesaj"),
+                                  QStringLiteral("Vergi Kimlik Numarası veya T.C. Kimlik Numarası giriniz.")}}));
+        return;
+    }
+    QJsonArray list;
+    if (found >= 0) {
+        const ScenarioMukellef& m = scenario_.mukellefler.at(found);
+        for (int j = 0; j < m.levhalar.size(); ++j) {
+            const ScenarioLevha& l = m.levhalar.at(j);
+            list.append(QJsonObject{{QStringLiteral("sira"), j},
+                                    {QStringLiteral("onayKodu"), l.onayKodu},
+                                    {QStringLiteral("vergiDairesi"), l.vergiDairesi},
+                                    {QStringLiteral("vergiTuru"), l.vergiTuru},
+                                    {QStringLiteral("onayZamani"), l.onayZamani}});
+        }
+    }
+    exchange->sendJson(json({{QStringLiteral("ok"), true},
+                             {QStringLiteral("mukellef"), found},
+                             {QStringLiteral("levhalar"), list}}));
+}
+
+void LevhaSite::view(AppSession* session, const Request& request, const ExchangePtr& exchange) {
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    const int i = index(body, "mukellef");
+    const int j = index(body, "levha");
+    if (i < 0 || i >= scenario_.mukellefler.size() || i >= documentKeys_.size() || j < 0 ||
+        j >= scenario_.mukellefler.at(i).levhalar.size() || j >= documentKeys_.at(i).size()) {
+        exchange->sendJson(json({{QStringLiteral("ok"), false},
+                                 {QStringLiteral("mesaj"), QStringLiteral("Vergi levhası bulunamadı.")}}),
+                           404);
+        return;
+    }
+    const ScenarioLevha& l = scenario_.mukellefler.at(i).levhalar.at(j);
+    state_->record(QStringLiteral("levha-view"),
+                   {{QStringLiteral("token"), session->token},
+                    {QStringLiteral("key"), l.onayKodu},
+                    {QStringLiteral("mukellef"), i},
+                    {QStringLiteral("levha"), j},
+                    {QStringLiteral("renk"), body.value(QStringLiteral("renk")).toString()},
+                    {QStringLiteral("elementId"), body.value(QStringLiteral("eleman")).toString()},
+                    {QStringLiteral("newWindow"), scenario_.viewInNewWindow}});
+    exchange->sendJson(json({{QStringLiteral("ok"), true},
+                             {QStringLiteral("adres"), state_->documents().address(documentKeys_.at(i).at(j))},
+                             {QStringLiteral("dosyaAdi"), fileName(l)},
+                             {QStringLiteral("gecikmeMs"), scenario_.viewDelayMs + l.document.downloadDelayMs},
+                             {QStringLiteral("yeniPencere"), scenario_.viewInNewWindow}}));
+}
