@@ -2,6 +2,7 @@
 
 #include "CaptchaImage.h"
 #include "PageTemplate.h"
+#include "SozlesmeSite.h"
 #include "StaticFiles.h"
 #include "TebligatSite.h"
 
@@ -73,6 +74,7 @@ ApplicationSite::ApplicationSite(SiteState* state, QObject* parent) : QObject(pa
 
     // The operations, each on its own path prefix.
     addOperation(std::make_unique<TebligatSite>(state));
+    addOperation(std::make_unique<SozlesmeSite>(state));
 }
 
 void ApplicationSite::addOperation(std::unique_ptr<OperationHandler> operation) {
