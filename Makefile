@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 DEBS := cmake g++ make pkg-config \
-	qt6-base-dev qt6-qpa-plugins qt6-webengine-dev libqt6webenginecore6-bin qt6-httpserver-dev qt6-websockets-dev \
+	qt6-base-dev qt6-qpa-plugins qt6-webengine-dev qt6-pdf-dev libqt6webenginecore6-bin qt6-httpserver-dev qt6-websockets-dev \
 	libqt6sql6-sqlite libqt6sql6-odbc unixodbc-dev tdsodbc \
 	libcurl4-openssl-dev ca-certificates openssl \
 	libgtest-dev libgmock-dev libbenchmark-dev \

@@ -3,6 +3,7 @@
 #include "CaptchaImage.h"
 #include "PageTemplate.h"
 #include "PosSite.h"
+#include "SozlesmeSite.h"
 #include "StaticFiles.h"
 #include "LevhaSite.h"
 #include "TebligatSite.h"
@@ -77,6 +78,7 @@ ApplicationSite::ApplicationSite(SiteState* state, QObject* parent) : QObject(pa
     addOperation(std::make_unique<TebligatSite>(state));
     addOperation(std::make_unique<PosSite>(state));
     addOperation(std::make_unique<LevhaSite>(state));
+    addOperation(std::make_unique<SozlesmeSite>(state));
 }
 
 void ApplicationSite::addOperation(std::unique_ptr<OperationHandler> operation) {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "OperationHandler.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+class SiteState;
+
+// A taxpayer that "Getir" on the contract forms knows, by tax number or T.C. number.
+struct SozlesmeMukellef {
+    QString vkn;
+    QString tckn;
+    QString unvan;
+};
+
+// The contract pages' block of a scenario: "sozlesme": {"mukellefler": [...], "getirDelayMs": N}.
+struct SozlesmeScenario {
+    QList<SozlesmeMukellef> mukellefler;
+    int getirDelayMs = 0;  // "Getir" answers this late
+
+    static bool fromJson(const QJsonObject& root, SozlesmeScenario* out, QString* error);
+};
+
+// The contract pages' calls under "/api/sozlesme/": a form's data when it opens ("form"), the
+// fields a form reports ("degerler", event form-values) and "Getir" ("getir": events
+// form-values and getir, answered with the taxpayer's name).
+class SozlesmeSite : public OperationHandler {
+public:
+    explicit SozlesmeSite(SiteState* state);
+
+    QString pathPrefix() const override { return QStringLiteral("/api/sozlesme/"); }
+    bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
+    bool checkScenario(const QJsonObject& scenario, QString* error) const override;
+    void takeScenario(const QJsonObject& scenario) override;
+    void reset() override {}
+
+    // The forms' names as the pages and the events give them.
+    static bool knownForm(const QString& form);
+
+private:
+    void formData(AppSession* session, const Request& request, const ExchangePtr& exchange);
+    void values(AppSession* session, const Request& request, const ExchangePtr& exchange);
+    void getir(AppSession* session, const Request& request, const ExchangePtr& exchange);
+
+    SiteState* state_;
+    SozlesmeScenario scenario_;
+};
