@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QTimer>
+#include <QThread>
 
 namespace etb::test {
 
@@ -12,11 +12,11 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        // A timer wakes the loop so that a condition nothing signals is still seen in time.
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.start(10);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // Short turns with a pause between them: the browser's own threads get their time, and
+        // input typed into a view reaches its page (a turn that blocks until the next event
+        // kept the keys of a QWebEngineView from arriving).
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
     }
     return true;
 }

@@ -3,8 +3,8 @@
 
 namespace etb::test {
 
-// Turns the event loop until the condition holds (true) or the time passes (false). Blocks
-// in the loop between turns rather than spinning; the condition is tested at least once.
+// Turns the event loop until the condition holds (true) or the time passes (false); the
+// condition is tested at least once.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 } // namespace etb::test

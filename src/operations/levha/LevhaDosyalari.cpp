@@ -1,6 +1,6 @@
 #include "operations/levha/LevhaDosyalari.h"
 
-#include "browser/DocumentNames.h"
+#include "operations/DocumentNames.h"
 
 #include <QDir>
 #include <QSaveFile>
