@@ -2,7 +2,7 @@
 // matrix's widening and append rule, the readers' cell rules, and the walk over a real page.
 #include "BrowserTestKit.h"
 #include "browser/TableReading.h"
-#include "operations/levha/LevhaCells.h"
+#include "operations/levha/VergiLevhasiList.h"
 #include "operations/tebligat/TebligatCells.h"
 
 #include <gtest/gtest.h>

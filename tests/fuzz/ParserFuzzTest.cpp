@@ -6,7 +6,7 @@
 #include "session/CommandLine.h"
 #include "operations/Registry.h"
 #include "browser/TableReading.h"
-#include "operations/levha/LevhaCells.h"
+#include "operations/levha/VergiLevhasiList.h"
 #include "operations/tebligat/TebligatCells.h"
 #include "browser/TextMatrix.h"
 #include "login/Captcha.h"

@@ -38,30 +38,23 @@ VergiLevhasiRow VergiLevhasiRow::fitted(VergiLevhasiRow row) {
     return row;
 }
 
-QVector<int> levhaHtmlColumns() { return {kButtonColumn}; }
+const CellRule& vergiLevhasiCells() {
+    static const CellRule rule{{kButtonColumn}, [](TextMatrix& grid, int row, int col, const RawCell& cell) {
+                                   if (col == kButtonColumn)
+                                       grid.append(row, plateButtonId(cell.html));
+                                   grid.append(row, cell.text);
+                               }};
+    return rule;
+}
+
+QVector<int> levhaHtmlColumns() { return vergiLevhasiCells().htmlColumns; }
 
 void levhaCells(const RawRow& cells, TextMatrix& grid, int row) {
-    for (int j = 0; j < cells.size(); ++j) {
-        const RawCell& cell = cells.at(j);
-        if (!cell.ok) {
-            grid.append(row, QString());
-            continue;
-        }
-        if (j == kButtonColumn)
-            grid.append(row, plateButtonId(cell.html));
-        grid.append(row, cell.text);
-    }
+    pr_SatirGrideAktar(cells, grid, row, vergiLevhasiCells());
 }
 
 void levhaTablosunuAktar(const RawTable& table, TextMatrix& grid) {
-    grid.setRowCount(int(table.rows.size()));
-    for (int i = 0; i < table.rows.size(); ++i) {
-        const RawRow& cells = table.rows.at(i);
-        grid.clearRow(i);
-        if (cells.size() > grid.colCount())
-            grid.widenTo(int(cells.size()));
-        levhaCells(cells, grid, i);
-    }
+    pr_TabloGrideAktar(table, grid, vergiLevhasiCells());
 }
 
 bool levhaTablosuMu(const TextMatrix& grid) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "browser/ReadingView.h"
+#include "browser/TableReading.h"
 #include "browser/TextMatrix.h"
 
 #include <QDate>
@@ -31,6 +32,10 @@ struct VergiLevhasiRow {
 inline const QStringList kLevhaBasliklari{QStringLiteral("Onay Kodu"), QStringLiteral("Vergi Dairesi"),
                                          QStringLiteral("Vergi Türü"), QStringLiteral("Onay Zamanı")};
 
+// The tax-plate cell rule, as the table walk takes it: cell 4 gives the plate button's id,
+// then its text; the later cells therefore land one column to the right.
+const CellRule& vergiLevhasiCells();
+
 // The columns whose innerHTML the tax-plate cell rule reads.
 QVector<int> levhaHtmlColumns();
 
@@ -38,8 +43,7 @@ QVector<int> levhaHtmlColumns();
 // cell's innerText; for cell 4 first the id of its "csc-mini-button" button (from the cell's
 // innerHTML, "Ekleme" without one) and then its innerText, so the id stands in column 4 and
 // every later cell one column right of its table position. A cell that could not be taken
-// appends an empty text. The row step has emptied the matrix row and widened the matrix to
-// the row's cell count before.
+// appends an empty text. The matrix row is emptied and the matrix widened first.
 void levhaCells(const RawRow& cells, TextMatrix& grid, int row);
 
 // One table copied into the matrix under the tax-plate rule: as many matrix rows as table
