@@ -113,6 +113,10 @@ void Session::FormShow() {
             } else {
                 const qsizetype logged = MemLog.lines().size();
                 fn_ShowCaptchaKodu();
+                // The acting view's load of the login page can end after the reading view's
+                // (a busy machine, an unreachable site): its outcome, a load error above all,
+                // is known before the start-up goes on.
+                awaitActingViewLoad();
                 // The login page could not be loaded: its error line promises the end of the
                 // program. Nothing can be done without the page, so the person is shown that
                 // line, with the browser's own error, and the program ends.

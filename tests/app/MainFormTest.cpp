@@ -603,3 +603,33 @@ TEST(ClosingWithRefusedLog, ReportsOnceAndStillMarksTheRun) {
 }
 
 } // namespace
+
+// The acting view's load of the login page fails only after the reading view has gone through
+// the captcha step (on a busy machine the two views' loads end in either order): the start-up
+// still shows the browser's error and the window closes.
+TEST(StartUpLoadError, ThatEndsAfterTheCaptchaStepStillClosesTheWindow) {
+    // The turns the start-up takes when the acting view's load is over already.
+    int startUpTurns = 0;
+    {
+        ShellRig quiet(hostArgs("Giriş", "KullaniciGirisi"));
+        quiet.form.show();
+        quiet.formShow();
+        startUpTurns = quiet.pump.turns;
+    }
+    ShellRig r(hostArgs("Giriş", "KullaniciGirisi"));
+    r.form.show();
+    r.session->chromLoading = true;   // the login page's load has started in the acting view
+    r.pump.onTurn = [&r, startUpTurns](int turn) {
+        if (turn == startUpTurns + 1) {
+            r.session->ChromLoadError(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
+            r.session->ChromLoadEnd();
+        }
+    };
+    r.formShow();
+    ShellRig::settle();
+
+    const QString line =
+        QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. net::ERR_CONNECTION_REFUSED");
+    EXPECT_TRUE(r.hook.texts().contains(line)) << r.hook.texts().join(" | ").toStdString();
+    EXPECT_TRUE(r.form.closeHandlerRan());
+}
