@@ -122,11 +122,11 @@ const PosCase kCases[] = {
      period("03", "2019"), QStringLiteral("22.22")},
     // The walk ends at the year list: the month stays as the page shows it.
     {"YearListBeforeMonthList", pos(0, true), {}, "3", "2019", End::Written, period("", "2019"), std::nullopt},
-    // The menu item after 50 s of the budget, the tree entry 25 s after the tree: each wait
+    // The menu item after 50 s of the budget, the tree entry 35 s after the tree: each wait
     // alone would do, the two together pass the one budget of the three waits.
     {"SharedWaitBudgetRunsOut", pos(),
      {{QStringLiteral("menuDelayMs"), QJsonObject{{QStringLiteral("Mükellef Dosyası"), scaledMs(50000)}}},
-      {QStringLiteral("elementDelayMs"), QJsonObject{{QStringLiteral("Pos Bilgileri"), scaledMs(25000)}}}},
+      {QStringLiteral("elementDelayMs"), QJsonObject{{QStringLiteral("Pos Bilgileri"), scaledMs(35000)}}}},
      "3", "2019", End::Abandoned, std::nullopt, QStringLiteral("22.22")},
     {"LoginRefused", pos(), {{QStringLiteral("loginAlert"), QStringLiteral("Kullanıcı kodu veya şifre hatalı.")}}, "3",
      "2019", End::LoginRefused, std::nullopt, QStringLiteral("22.22")},
