@@ -1,8 +1,10 @@
 // Speed of the reading view on generated pages in headless Chromium: a search over a
-// 5,000-element page, the copy of a 1,000-row notification table, an element walk that
-// matches nothing, and, for comparison, a naive reading with one round trip per property.
+// 5,000-element page, the copy of a 1,000-row notification table, the take-over of a
+// 2,000-row POS result table, an element walk that matches nothing, and, for comparison, a
+// naive reading with one round trip per property.
 #include "BrowserTestKit.h"
 #include "browser/TableReading.h"
+#include "operations/pos/PosQuery.h"
 #include "operations/tebligat/TebligatCells.h"
 
 #include <QApplication>
@@ -36,6 +38,23 @@ QByteArray tablePage() {
     return "<!doctype html><html><head><meta charset=\"utf-8\"></head><body><table>" + rows + "</table></body></html>";
 }
 
+// The POS result table as the site draws it: a header row of TH cells and 2,000 rows whose
+// amounts are written the Turkish way; row i holds i,25 TL with a thousands group from 1,000 on.
+constexpr int kPosRows = 2000;
+QByteArray posTablePage() {
+    QByteArray rows = "<tr><th>Banka Vergi Kimlik No</th><th>Banka Adı</th><th>Üye İşyeri No</th><th>Tutar</th></tr>";
+    for (int i = 0; i < kPosRows; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray amount = i >= 1000 ? QByteArray::number(i / 1000) + "." + QByteArray::number(i % 1000).rightJustified(3, '0')
+                                            : n;
+        rows += "<tr><td>12345678" + QByteArray::number(i % 100).rightJustified(2, '0') +
+                "</td><td>Anadolu Katılım Bankası A.Ş.</td><td>0001" + n.rightJustified(8, '0') + "</td><td>" + amount +
+                ",25</td></tr>";
+    }
+    return "<!doctype html><html><head><meta charset=\"utf-8\"></head><body><table><thead>" + rows.left(rows.indexOf("</tr>") + 5) +
+           "</thead><tbody>" + rows.mid(rows.indexOf("</tr>") + 5) + "</tbody></table></body></html>";
+}
+
 void show(const char* path, const QByteArray& html) {
     g->server.setPage(QString::fromLatin1(path), html);
     if (!g->loadWeb(g->server.url(QString::fromLatin1(path))))
@@ -67,6 +86,26 @@ void BM_NotificationTable_1000x9(benchmark::State& state) {
         state.SkipWithError("table not copied as expected");
 }
 BENCHMARK(BM_NotificationTable_1000x9)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The POS reader's take-over of its result table: the walk, the copy with the plain cell rule,
+// the pump before every row, the amounts read and summed.
+void BM_PosResultTable_2000Rows(benchmark::State& state) {
+    show("/pos.html", posTablePage());
+    PosTotal total;
+    int taken = 0;
+    for (auto _ : state) {
+        PosList memPos;
+        PosTakeOver found;
+        g->session.driver.pr_TablolariTara(posReader(g->session, memPos, &found));
+        total = fn_PosToplamTutar(memPos);
+        taken = found.rowsTaken;
+    }
+    // The sum of i + 0.25 over i < 2000.
+    const qint64 expected = (qint64(kPosRows) * (kPosRows - 1) / 2) * Currency::kScale + kPosRows * (Currency::kScale / 4);
+    if (taken != kPosRows || !total.ok || total.total.units() != expected)
+        state.SkipWithError("POS table not taken over as expected");
+}
+BENCHMARK(BM_PosResultTable_2000Rows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The old way: every property of every element is one round trip to the page.
 void BM_NaiveOneRoundTripPerProperty_5000Elements(benchmark::State& state) {

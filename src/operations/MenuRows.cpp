@@ -11,8 +11,6 @@ namespace {
 constexpr bool fresh = true;
 constexpr bool shared = false;
 const QString kEtebligat = QStringLiteral("E-Tebligat İşlemleri");
-const QString kMukellef = QStringLiteral("Mükellef Dosyası");
-const QString kPosBilgileri = QStringLiteral("Pos Bilgileri");
 const QString kEVergiLevhasi = QStringLiteral("E-Vergi Levhası");
 const QString kLevhaBilgileri = QStringLiteral("Vergi Levhası Bilgileri");
 const QString kLevhaFailure = QStringLiteral("Vergi Levhası Bilgileri sayfasına ulaşılamadı.");
@@ -34,21 +32,6 @@ const MenuStep& tebligatOkunan() {
     static const MenuStep m = menuStep(QStringLiteral("Okunmuş Tebligatlar sayfasına ulaşılmaya çalışıyor."), fresh, 0,
                                    QStringLiteral("Okunan Tebligatlar"), {}, {},
                                    QStringLiteral("Okunmuş Tebligatlar sayfasına ulaşıldı."), 0, {}, {}, false, 0);
-    return m;
-}
-const MenuStep& posMukellefDosyasi() {
-    static const MenuStep m = menuStep(QStringLiteral("Mükellef Dosyası sayfasına ulaşılmaya çalışıyor."), fresh, 0,
-                                   kMukellef, kMenuClass, {}, {}, 0, kMukellef, kMenuClass, true, 200);
-    return m;
-}
-const MenuStep& posBilgileri() {
-    static const MenuStep m = menuStep({}, shared, 0, kPosBilgileri, {}, {}, {}, 0, kPosBilgileri,
-                                   QStringLiteral("cstree-clicked"), false, 200);
-    return m;
-}
-const MenuStep& posSorgula() {
-    static const MenuStep m =
-        menuStep({}, shared, 0, QStringLiteral("Pos Sorgula"), QStringLiteral("selected"), {}, {}, 0, {}, {}, false, 0);
     return m;
 }
 const MenuStep& levhaMenu() {

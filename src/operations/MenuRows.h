@@ -7,9 +7,6 @@ namespace etb {
 namespace MenuSteps {
 const MenuStep& tebligatMenu();          // e-notifications, step 1
 const MenuStep& tebligatOkunan();        // e-notifications, step 2 (wait only)
-const MenuStep& posMukellefDosyasi();    // POS, step 1
-const MenuStep& posBilgileri();          // POS, step 2 (shared start)
-const MenuStep& posSorgula();            // POS, step 3 (shared start; then pr_AltMenuTikla("Pos Bilgileri"))
 const MenuStep& levhaMenu();             // tax plates, step 1
 const MenuStep& levhaBilgileri();        // tax plates, step 2
 const MenuStep& levhaBilgileriBekle();   // tax plates, step 3 (wait only; then pr_AltMenuTikla)

@@ -2,6 +2,8 @@
 
 #include "session/Session.h"
 #include "operations/Documents.h"
+#include "operations/pos/PosQuery.h"
+#include "operations/pos/PosStatements.h"
 #include "operations/tebligat/TebligatCheck.h"
 #include "operations/tebligat/TebligatStatements.h"
 
@@ -77,6 +79,8 @@ std::vector<OperationRow> makeRows() {
     pos.button = Ctl::BtnPosKontrol;
     pos.buttonTC = Ctl::BtnPosKontrolTC;
     pos.prologue = hideOnSuccess(Page::TSChrom);
+    pos.run = &BtnPosKontrolClick;
+    pos.registerStatements = &registerPosStatements;
     rows.push_back(pos);
 
     OperationRow defter;

@@ -5,6 +5,7 @@
 #include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
 #include "browser/ScriptLiteral.h"
+#include "operations/pos/PosMenuRows.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

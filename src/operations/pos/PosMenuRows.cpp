@@ -1,0 +1,35 @@
+// The menu-step instances of the POS query.
+#include "operations/pos/PosMenuRows.h"
+
+namespace etb {
+
+namespace MenuSteps {
+
+namespace {
+constexpr bool fresh = true;
+constexpr bool shared = false;
+const QString kMukellef = QStringLiteral("Mükellef Dosyası");
+const QString kPosBilgileri = QStringLiteral("Pos Bilgileri");
+} // namespace
+
+// announce, start, pause before a fresh start, wait text, wait class, failure text, reached,
+// pause before the click, click text, click class, Chromium click, pause after.
+const MenuStep& posMukellefDosyasi() {
+    static const MenuStep m = menuStep(QStringLiteral("Mükellef Dosyası sayfasına ulaşılmaya çalışıyor."), fresh, 0,
+                                       kMukellef, kMenuClass, {}, {}, 0, kMukellef, kMenuClass, true, 200);
+    return m;
+}
+const MenuStep& posBilgileri() {
+    static const MenuStep m = menuStep({}, shared, 0, kPosBilgileri, {}, {}, {}, 0, kPosBilgileri,
+                                       QStringLiteral("cstree-clicked"), false, 200);
+    return m;
+}
+const MenuStep& posSorgula() {
+    static const MenuStep m =
+        menuStep({}, shared, 0, QStringLiteral("Pos Sorgula"), QStringLiteral("selected"), {}, {}, 0, {}, {}, false, 0);
+    return m;
+}
+
+} // namespace MenuSteps
+
+} // namespace etb

@@ -1,0 +1,15 @@
+#pragma once
+#include "operations/pos/PosList.h"
+#include "session/Session.h"
+
+namespace etb {
+
+// The POS query's own state in a run.
+struct PosState {
+    // The result rows read (opened by the first read, never emptied).
+    PosList MemPos;
+};
+
+inline PosState& posState(Session& session) { return session.state<PosState>(); }
+
+} // namespace etb
