@@ -14,7 +14,6 @@ const QString kEtebligat = QStringLiteral("E-Tebligat İşlemleri");
 const QString kEVergiLevhasi = QStringLiteral("E-Vergi Levhası");
 const QString kLevhaBilgileri = QStringLiteral("Vergi Levhası Bilgileri");
 const QString kLevhaFailure = QStringLiteral("Vergi Levhası Bilgileri sayfasına ulaşılamadı.");
-const QString kYetki = QStringLiteral("E-Beyanname Yetki Bilgileri");
 const QString kSgk =
     QStringLiteral("Vergi Kimlik Numarası ile SGK Sicil Numarası Birleştirmesine İlişkin Bildirimler");
 } // namespace
@@ -49,19 +48,6 @@ const MenuStep& levhaBilgileri() {
 const MenuStep& levhaBilgileriBekle() {
     static const MenuStep m = menuStep({}, fresh, 1000, kLevhaBilgileri, {}, kLevhaFailure, {}, 0, {}, {}, false, 0);
     return m;
-}
-const MenuStep& sozlesmeMenu() {
-    static const MenuStep m = menuStep(QStringLiteral("E-Beyanname Yetki Bilgileri."), fresh, 0, kYetki, kMenuClass, {},
-                                   {}, 0, kYetki, kMenuClass, true, 200);
-    return m;
-}
-const MenuStep& meslekOdalariMenu() {
-    static const MenuStep m = menuStep(QStringLiteral("E-Beyanname Yetki Bilgileri."), fresh, 0, kYetki, kMenuClass, {},
-                                   {}, 0, kYetki, kMenuClass, true, 400);
-    return m;
-}
-MenuStep sozlesmeGirisi(const QString& entry) {
-    return menuStep({}, shared, 0, entry, {}, {}, {}, 0, entry, {}, true, 0);
 }
 const MenuStep& sgkMenu() {
     static const MenuStep m = menuStep({}, fresh, 0, kSgk, kMenuClass, {}, {}, 1000, kSgk, kMenuClass, false, 0);

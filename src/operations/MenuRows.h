@@ -10,21 +10,8 @@ const MenuStep& tebligatOkunan();        // e-notifications, step 2 (wait only)
 const MenuStep& levhaMenu();             // tax plates, step 1
 const MenuStep& levhaBilgileri();        // tax plates, step 2
 const MenuStep& levhaBilgileriBekle();   // tax plates, step 3 (wait only; then pr_AltMenuTikla)
-const MenuStep& sozlesmeMenu();          // contracts (intermediation, ledger), step 1
-const MenuStep& meslekOdalariMenu();     // chambers contract, step 1 (longer pause after the click)
-// Contracts, step 2 for one entry (shared start); the caller then pauses 200 ms, runs
-// pr_AltMenuTikla(entry) and pauses 200 ms.
-MenuStep sozlesmeGirisi(const QString& entry);
 const MenuStep& sgkMenu();               // tax number and SGK merge, step 1
 const MenuStep& sgkYeni();               // tax number and SGK merge, step 2 (shared start)
-
-// The contract entries of step 2.
-inline const QString kSozlesmeGirisi =
-    QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Girişi");
-inline const QString kSozlesmeDefterGirisi =
-    QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Defter Bilgileri Girişi");
-inline const QString kMeslekOdalariGirisi =
-    QStringLiteral("Meslek Odaları Defter-Beyan Sistemi Kullanımı Aracılık ve Sorumluluk Sözleşmesi Girişi");
 } // namespace MenuSteps
 
 } // namespace etb

@@ -4,6 +4,8 @@
 #include "operations/Documents.h"
 #include "operations/pos/PosQuery.h"
 #include "operations/pos/PosStatements.h"
+#include "operations/sozlesme/SozlesmeEntry.h"
+#include "operations/sozlesme/SozlesmeStatements.h"
 #include "operations/tebligat/TebligatCheck.h"
 #include "operations/tebligat/TebligatStatements.h"
 
@@ -92,6 +94,8 @@ std::vector<OperationRow> makeRows() {
     defter.button = Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefter;
     defter.buttonTC = Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefterTC;
     defter.prologue = maximizeOnSuccess(Page::TSChrom);
+    defter.run = &BtnYeniEBeyannameAracilikSozlesmesiDefterClick;
+    defter.registerStatements = &registerSozlesmeStatements;
     rows.push_back(defter);
 
     OperationRow sozlesme;
@@ -103,6 +107,8 @@ std::vector<OperationRow> makeRows() {
     sozlesme.button = Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi;
     sozlesme.buttonTC = Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesiTC;
     sozlesme.prologue = maximizeOnSuccess(Page::TSWeb);
+    sozlesme.run = &BtnYeniEBeyannameAracilikSorumlulukSozlesmesiClick;
+    sozlesme.registerStatements = &registerSozlesmeStatements;
     rows.push_back(sozlesme);
 
     OperationRow meslek;
@@ -114,6 +120,8 @@ std::vector<OperationRow> makeRows() {
     meslek.buttonCaption = meslek.caption;
     meslek.button = Ctl::BtnMeslekOdalariAracilikSorumlulukSozlesmesi;
     meslek.prologue = maximizeOnSuccess(Page::TSChrom);
+    meslek.run = &BtnMeslekOdalariAracilikSorumlulukSozlesmesiClick;
+    meslek.registerStatements = &registerSozlesmeStatements;
     rows.push_back(meslek);
 
     OperationRow levha;

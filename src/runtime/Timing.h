@@ -27,6 +27,8 @@ inline constexpr int CaptchaTotal = 30000;         // the captcha picture reques
 inline constexpr int DocumentTotal = 120000;       // a document download in all
 inline constexpr int DbLogin = 15000;              // SQL Server login time-out
 inline constexpr int DbBusy = 15000;               // SQLite host files: wait for another program's lock
+inline constexpr int ContractMenuStep = 200;       // contracts: after the menu click, around the sub-menu click
+inline constexpr int ChambersMenuClick = 400;      // chambers contract: after the menu click
 } // namespace Pause
 
 // A pause or limit of the table above, multiplied by the time scale (at least 0).
