@@ -18,8 +18,6 @@ const MenuStep& meslekOdalariMenu();     // chambers contract, step 1 (longer pa
 // Contracts, step 2 for one entry (shared start); the caller then pauses 200 ms, runs
 // pr_AltMenuTikla(entry) and pauses 200 ms.
 MenuStep sozlesmeGirisi(const QString& entry);
-const MenuStep& sgkMenu();               // tax number and SGK merge, step 1
-const MenuStep& sgkYeni();               // tax number and SGK merge, step 2 (shared start)
 
 // The contract entries of step 2.
 inline const QString kSozlesmeGirisi =

@@ -4,6 +4,7 @@
 #include "operations/Documents.h"
 #include "operations/tebligat/TebligatCheck.h"
 #include "operations/tebligat/TebligatStatements.h"
+#include "operations/sgk/SgkMerge.h"
 #include "operations/sgk/SgkStatements.h"
 
 namespace etb {
@@ -60,6 +61,7 @@ std::vector<OperationRow> makeRows() {
     sgk.prologue.pageOnSuccess = Page::TSWeb;
     sgk.prologue.maximizeOnSuccess = true;
     sgk.prologue.logSuccess = false;
+    sgk.run = &BtnVergiNoSgkBirlestirClick;
     sgk.registerStatements = &registerSgkStatements;
     rows.push_back(sgk);
 

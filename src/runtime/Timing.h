@@ -27,6 +27,9 @@ inline constexpr int CaptchaTotal = 30000;         // the captcha picture reques
 inline constexpr int DocumentTotal = 120000;       // a document download in all
 inline constexpr int DbLogin = 15000;              // SQL Server login time-out
 inline constexpr int DbBusy = 15000;               // SQLite host files: wait for another program's lock
+inline constexpr int SgkMenuBeforeClick = 1000;    // SGK merge: after the menu item is present
+inline constexpr int SgkAfterNewEntry = 2000;      // SGK merge: after the "Yeni" entry is clicked
+inline constexpr int SgkWatchTurn = 20;            // SGK merge: one turn of the save's window watch (a pump, unscaled)
 } // namespace Pause
 
 // A pause or limit of the table above, multiplied by the time scale (at least 0).

@@ -77,11 +77,18 @@
         return out;
     }
 
+    /* "Kaydet": a wait window at once, replaced by the server's answer (the answer shows before
+       the wait window goes, so a message window is open throughout). */
     function save(form) {
+        var waiting = CSC.popup({id: "gen__40302", cls: "cs-popup-window iv", title: "Lütfen Bekleyiniz",
+                                 message: "İşleminiz yapılıyor..."});
         CSC.api("POST", "/api/sgk/kaydet", {}, {tcknvkn: form.tcknvkn.value, fields: fieldValues(form)}).then(
             function (data) {
                 answerWindow(!!data.ok, data.mesaj || "İşlem sırasında hata oluştu.");
-            })["catch"](function () {});
+                waiting.close();
+            })["catch"](function () {
+                waiting.close();
+            });
     }
 
     /* The taxpayer selection window: its list loads from the server after it opens. */
