@@ -24,7 +24,7 @@
                   ["isyeriSiraNo", "İşyeri Sıra No", "9999999"], ["altIsverenNo", "Alt İşveren No", "999"],
                   ["kontrolNo", "Kontrol No", "99"]];
 
-    var page = null;  // {work, form: {...} | null}
+    var page = null;  // {work, content (below the toolbar), form: {...} | null}
 
     function config() {
         return CSC.config().sgk || {};
@@ -185,8 +185,8 @@
         rows.push(row("İl Kodu", wrap("ilKodu", form.il)));
         rows.push(CSC.el("div", [["class", "csc-form-buttons"]], [kaydet, temizle]));
 
-        CSC.clear(page.work);
-        page.work.appendChild(CSC.el("div", [["id", "gen__40099"], ["class", "csc-form"]], [
+        CSC.clear(page.content);
+        page.content.appendChild(CSC.el("div", [["id", "gen__40099"], ["class", "csc-form"]], [
             CSC.el("div", [["class", "csc-panel-title"]], ["İşyeri Bilgileri"])
         ].concat(rows)));
         page.form = form;
@@ -199,8 +199,8 @@
                                     ["value", "Yeni Kayıt"]]);
         yeni.addEventListener("click", newRecord);
         CSC.clear(page.work);
-        page.work.appendChild(CSC.el("div", [["id", "gen__40021"], ["class", "csc-list"]], [
-            CSC.el("div", [["class", "csc-toolbar"]], [yeni]),
+        page.work.appendChild(CSC.el("div", [["class", "csc-toolbar"]], [yeni]));
+        page.content = CSC.el("div", [["id", "gen__40021"], ["class", "csc-list"]], [
             CSC.el("table", [["id", "gen__40022"], ["class", "csc-grid"]], [
                 CSC.el("tr", [["class", "csc-grid-header"]], ["TCKN/VKN", "İşyeri Türü", "İl Kodu", "Durum"].map(
                     function (t) {
@@ -208,7 +208,8 @@
                     })),
                 CSC.el("tr", [], [CSC.el("td", [["colspan", "4"]], ["Kayıt bulunamadı."])])
             ])
-        ]));
+        ]);
+        page.work.appendChild(page.content);
     }
 
     function entry(id, text, onClick) {
