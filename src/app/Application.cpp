@@ -10,6 +10,7 @@
 #include "app/Splash.h"
 #include "dialog/DlgBox.h"
 #include "operations/Registry.h"
+#include "operations/sgk/SgkPanelsWidget.h"
 
 #include <QCoreApplication>
 
@@ -47,6 +48,9 @@ Application::Application(const QStringList& arguments) : p_(std::make_unique<Par
     p_->session = std::make_unique<Session>(services, CommandLine(arguments));
     p_->views->attach(sessionEvents(*p_->session));
     p_->form->setSession(p_->session.get());
+    // The SGK merge works on the reading view's page with panels of its own.
+    if (p_->session->mode() == Mode::VergiNoSgkBirlestir)
+        new SgkPanelsWidget(p_->form->pageWidget(Page::TSWeb), *p_->session);
 }
 
 Application::~Application() {

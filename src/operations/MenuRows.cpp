@@ -14,8 +14,6 @@ const QString kEtebligat = QStringLiteral("E-Tebligat İşlemleri");
 const QString kEVergiLevhasi = QStringLiteral("E-Vergi Levhası");
 const QString kLevhaBilgileri = QStringLiteral("Vergi Levhası Bilgileri");
 const QString kLevhaFailure = QStringLiteral("Vergi Levhası Bilgileri sayfasına ulaşılamadı.");
-const QString kSgk =
-    QStringLiteral("Vergi Kimlik Numarası ile SGK Sicil Numarası Birleştirmesine İlişkin Bildirimler");
 } // namespace
 
 // announce, start, pause before a fresh start, wait text, wait class, failure text, reached,
@@ -47,15 +45,6 @@ const MenuStep& levhaBilgileri() {
 }
 const MenuStep& levhaBilgileriBekle() {
     static const MenuStep m = menuStep({}, fresh, 1000, kLevhaBilgileri, {}, kLevhaFailure, {}, 0, {}, {}, false, 0);
-    return m;
-}
-const MenuStep& sgkMenu() {
-    static const MenuStep m = menuStep({}, fresh, 0, kSgk, kMenuClass, {}, {}, 1000, kSgk, kMenuClass, false, 0);
-    return m;
-}
-const MenuStep& sgkYeni() {
-    static const QString yeni = kSgk + QStringLiteral(" Yeni");
-    static const MenuStep m = menuStep({}, shared, 0, yeni, {}, {}, {}, 0, yeni, {}, false, 2000);
     return m;
 }
 

@@ -10,8 +10,6 @@ const MenuStep& tebligatOkunan();        // e-notifications, step 2 (wait only)
 const MenuStep& levhaMenu();             // tax plates, step 1
 const MenuStep& levhaBilgileri();        // tax plates, step 2
 const MenuStep& levhaBilgileriBekle();   // tax plates, step 3 (wait only; then pr_AltMenuTikla)
-const MenuStep& sgkMenu();               // tax number and SGK merge, step 1
-const MenuStep& sgkYeni();               // tax number and SGK merge, step 2 (shared start)
 } // namespace MenuSteps
 
 } // namespace etb

@@ -8,6 +8,8 @@
 #include "operations/sozlesme/SozlesmeStatements.h"
 #include "operations/tebligat/TebligatCheck.h"
 #include "operations/tebligat/TebligatStatements.h"
+#include "operations/sgk/SgkMerge.h"
+#include "operations/sgk/SgkStatements.h"
 
 namespace etb {
 
@@ -63,6 +65,8 @@ std::vector<OperationRow> makeRows() {
     sgk.prologue.pageOnSuccess = Page::TSWeb;
     sgk.prologue.maximizeOnSuccess = true;
     sgk.prologue.logSuccess = false;
+    sgk.run = &BtnVergiNoSgkBirlestirClick;
+    sgk.registerStatements = &registerSgkStatements;
     rows.push_back(sgk);
 
     OperationRow portal;

@@ -29,6 +29,9 @@ inline constexpr int DbLogin = 15000;              // SQL Server login time-out
 inline constexpr int DbBusy = 15000;               // SQLite host files: wait for another program's lock
 inline constexpr int ContractMenuStep = 200;       // contracts: after the menu click, around the sub-menu click
 inline constexpr int ChambersMenuClick = 400;      // chambers contract: after the menu click
+inline constexpr int SgkMenuBeforeClick = 1000;    // SGK merge: after the menu item is present
+inline constexpr int SgkAfterNewEntry = 2000;      // SGK merge: after the "Yeni" entry is clicked
+inline constexpr int SgkWatchTurn = 20;            // SGK merge: one turn of the save's window watch (a pump, unscaled)
 } // namespace Pause
 
 // A pause or limit of the table above, multiplied by the time scale (at least 0).

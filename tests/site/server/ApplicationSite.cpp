@@ -4,6 +4,7 @@
 #include "PageTemplate.h"
 #include "PosSite.h"
 #include "SozlesmeSite.h"
+#include "SgkSite.h"
 #include "StaticFiles.h"
 #include "LevhaSite.h"
 #include "TebligatSite.h"
@@ -79,6 +80,7 @@ ApplicationSite::ApplicationSite(SiteState* state, QObject* parent) : QObject(pa
     addOperation(std::make_unique<PosSite>(state));
     addOperation(std::make_unique<LevhaSite>(state));
     addOperation(std::make_unique<SozlesmeSite>(state));
+    addOperation(std::make_unique<SgkSite>(state));
 }
 
 void ApplicationSite::addOperation(std::unique_ptr<OperationHandler> operation) {
