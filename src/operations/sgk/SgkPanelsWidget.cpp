@@ -107,7 +107,10 @@ SgkPanelsWidget::SgkPanelsWidget(QWidget* page, Session& session) : QObject(page
     host_->resize(681, 287);
     auto* hostLayout = new QVBoxLayout(host_);
     hostLayout->setContentsMargins(0, 0, 0, 0);
-    auto* site = new QMainWindow(host_, Qt::Widget);
+    // A main window is a window of its own whatever flags it is made with: made a plain child
+    // here, or it stays hidden and the panel shows nothing.
+    auto* site = new QMainWindow(host_);
+    site->setWindowFlags(Qt::Widget);
     site->setObjectName(QStringLiteral("DockSiteFirmaSube"));
     hostLayout->addWidget(site);
     dock_ = new QDockWidget(QStringLiteral("Firma Ait Şubeler"), site);

@@ -5,10 +5,12 @@
 #include "app/MainForm.h"
 #include "operations/sgk/SgkPanelsWidget.h"
 #include "operations/sgk/SgkState.h"
+#include "runtime/Timing.h"
 #include "session/Session.h"
 #include "support/ToolRun.h"
 
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -152,5 +155,241 @@ TEST(SgkMerge, ClosingTheToolDuringTheWatchEndsIt) {
     EXPECT_TRUE(run.waitClosed(20000));
     EXPECT_EQ(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size(), 1);
 }
+
+// Further runs alike: the branches of one taxpayer from the host database, one of them
+// transferred by the button or by a real double click on its row, and what follows the save.
+struct TransferCase {
+    const char* name;
+    QJsonObject changes;       // the scenario's sgk block, changed
+    const char* rows;          // FirmalarListesi rows (values list)
+    QStringList kinds;         // the grid's "İşyeri Türü" texts, sorted
+    const char* transferred;   // the subea of the row transferred
+    bool doubleClick;
+    QStringList fields;        // the form as the save found it
+    bool nextRecord;           // a new record with the selection window after the save
+};
+
+void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
+
+QJsonObject taxpayer(const QString& tcknvkn, const QString& unvan) {
+    return {{QStringLiteral("mukellefler"),
+             QJsonArray{QJsonObject{{QStringLiteral("tcknvkn"), tcknvkn}, {QStringLiteral("unvan"), unvan}}}},
+            {QStringLiteral("autoSelect"),
+             QJsonObject{{QStringLiteral("tcknvkn"), tcknvkn}, {QStringLiteral("afterMs"), 300}}}};
+}
+
+const char* const kCompanyRows =
+    "('00200', 1, 'Merkez', '2234567890', '', '1', '4', '0101', '01', '02', '0000001', '006', '001'),"
+    "('00200', 2, 'Depo', '2234567890', '', '2', '4', '0102', '11', '12', '0000002', '034', '002'),"
+    "('00200', 3, 'Mağaza', '2234567890', '', '2', '4', '0103', '21', '22', '0000003', '6', NULL)";
+
+// A person: the tax number column holds another number, the T.C. identity number is in Edit3;
+// a record with another identity number stays out.
+const char* const kPersonRows =
+    "('00300', 1, 'Muayenehane', '5550001112', '12345678901', '1', '4', '0201', '31', '32', '0000011', '034', '003'),"
+    "('00300', 2, 'Ek Bina', '5550001112', '12345678901', '2', '4', '0202', '41', '42', '0000012', '006', NULL),"
+    "('00300', 3, 'Arşiv', '5550001112', '12345678901', '2', '4', '0203', '45', '46', '0000013', '006', '005'),"
+    "('00301', 1, 'Başka', '9990001112', '10000000000', '1', '4', '0301', '51', '52', '0000021', '006', '004')";
+
+const QStringList kCompanyKinds{"Merkez", "Mükellefiyetsiz Şube", "Mükellefiyetsiz Şube"};
+
+const TransferCase kTransferCases[] = {
+    {"PersonFoundByIdentityNumberInEdit3", taxpayer(QStringLiteral("12345678901"), QStringLiteral("AHMET YILMAZ")),
+     kPersonRows, {"Merkez", "Mükellefiyetsiz Şube", "Mükellefiyetsiz Şube"}, "Ek Bina", false,
+     {"3", "2", "41", "42", "0000012", "000", "", "006"}, true},
+    {"MainRecordAmongBranches", {}, kCompanyRows, kCompanyKinds, "Merkez", false,
+     {"1", "1", "01", "02", "0000001", "001", "", "006"}, true},
+    {"RefusedSaveDoesNothingMore", {{QStringLiteral("saveAnswer"), QStringLiteral("İşyeri sicil numarası hatalı.")}},
+     kCompanyRows, kCompanyKinds, "Depo", false, {"3", "2", "11", "12", "0000002", "002", "", "034"}, false},
+    {"DoubleClickOnARowTransfersIt", {}, kCompanyRows, kCompanyKinds, "Depo", true,
+     {"3", "2", "11", "12", "0000002", "002", "", "034"}, true},
+};
+
+class SgkTransfer : public testing::TestWithParam<TransferCase> {};
+
+TEST_P(SgkTransfer, TheChosenRowReachesTheForm) {
+    const TransferCase& c = GetParam();
+    ToolRun run(0.05);
+    ASSERT_TRUE(run.startSite(sgkScenario(c.changes)));
+    {
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QFileInfo(run.companyDb()).absolutePath() + QStringLiteral("/talpogenel.db"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO FirmalarListesi (klavuz, subeno, subea, vergino, Edit3, "
+                                              "isyeri_kodu, sek, mes, sube2, sssk, sssn, ik, aracikodu) VALUES ") +
+                               QString::fromUtf8(c.rows)))
+                << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("VergiNoSgkBirlestir"))));
+    auto* panels = dynamic_cast<etb::SgkPanelsWidget*>(etb::sgkState(run.session()).panels);
+    ASSERT_NE(panels, nullptr);
+    run.typeCode(run.captchaCode());
+    run.press(etb::Ctl::BtnVergiNoSgkBirlestir);
+    ASSERT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).size() == 1; }));
+    run.waitUntil([] { return false; }, 300);
+    button(panels, "BtnFirmaSubeleriniGetir")->click();
+
+    // The person sees the grid and its buttons inside the shown branch panel.
+    EXPECT_TRUE(panels->grid()->isVisible());
+    EXPECT_TRUE(button(panels, "BtnSubeBilgisiniAktar")->isVisible());
+    QAbstractItemModel* model = panels->grid()->model();
+    ASSERT_EQ(model->rowCount(), c.kinds.size());
+    QStringList kinds;
+    int row = -1;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        kinds << model->index(r, 0).data().toString();
+        if (model->index(r, 2).data().toString() == QString::fromUtf8(c.transferred))
+            row = r;
+    }
+    kinds.sort();
+    EXPECT_EQ(kinds, c.kinds);
+    ASSERT_GE(row, 0);
+
+    if (c.doubleClick) {
+        // Another row is current; the double click's first press makes its row current.
+        panels->grid()->selectRow(row == 0 ? 1 : 0);
+        const QRect cell = panels->grid()->visualRect(model->index(row, 2));
+        ASSERT_TRUE(cell.isValid());
+        // A user's double click: a click, then the second press that makes it double.
+        QTest::mouseClick(panels->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(panels->grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    } else {
+        panels->grid()->selectRow(row);
+        button(panels, "BtnSubeBilgisiniAktar")->click();
+    }
+    ASSERT_TRUE(run.waitUntil([&] { return !run.site.eventsOfKind(QStringLiteral("sgk-save")).isEmpty(); }, 5000));
+    const auto saves = run.site.eventsOfKind(QStringLiteral("sgk-save"));
+    ASSERT_EQ(saves.size(), 1);
+    QStringList fields;
+    for (const QJsonValue& v : saves.at(0).value(QStringLiteral("fields")).toArray())
+        fields << v.toString();
+    EXPECT_EQ(fields, c.fields);
+
+    if (c.nextRecord) {
+        EXPECT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() == 2; }, 5000));
+        EXPECT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size() == 2; }, 5000));
+    } else {
+        // The answer window has closed by itself; nothing follows it.
+        run.waitUntil([] { return false; }, 1500);
+        EXPECT_EQ(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size(), 1);
+        EXPECT_EQ(run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size(), 1);
+    }
+    EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
+
+    run.press(etb::Ctl::BtnKapat);
+    EXPECT_TRUE(run.waitClosed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SgkTransfer, testing::ValuesIn(kTransferCases),
+                         [](const testing::TestParamInfo<TransferCase>& i) { return std::string(i.param.name); });
+
+// The T.C. identity page with the birth month left empty: its message, the month box
+// focused, nothing sent and no panel shown.
+TEST(SgkMerge, EmptyBirthMonthOnTheIdentityPageStartsNothing) {
+    ToolRun run(0.5);
+    ASSERT_TRUE(run.startSite(sgkScenario({})));
+    ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("VergiNoSgkBirlestir"), QStringLiteral("TCKimlikNoGirisi"))));
+    auto* panels = dynamic_cast<etb::SgkPanelsWidget*>(etb::sgkState(run.session()).panels);
+    ASSERT_NE(panels, nullptr);
+    run.setText(etb::Ctl::EdtTCKimlikNo, QStringLiteral("12345678901"));
+    run.setText(etb::Ctl::EdtGun, QStringLiteral("15"));
+    run.setText(etb::Ctl::EdtAy, QString());
+    run.setText(etb::Ctl::EdtYil, QStringLiteral("1980"));
+    run.setText(etb::Ctl::EdtAnne1, QStringLiteral("K"));
+    run.setText(etb::Ctl::EdtAnne2, QStringLiteral("A"));
+    run.setText(etb::Ctl::EdtYakinTCNo, QStringLiteral("10987654321"));
+    run.typeCode(run.captchaCode());
+    run.form().focus(etb::Ctl::BtnKapat);
+    run.dialogs.clear();
+
+    QElapsedTimer pressed;
+    pressed.start();
+    run.press(etb::Ctl::BtnVergiNoSgkBirlestir);
+    EXPECT_LT(pressed.elapsed(), etb::scaled(etb::Pause::AfterLoginSent) / 2) << "the press waited";
+    EXPECT_EQ(run.dialogs.texts(), QStringList{QStringLiteral("Doğum tarihi \"Ay\"nı giriniz.")});
+    EXPECT_EQ(run.form().focusWidget(), run.form().control(etb::Ctl::EdtAy));
+    run.waitUntil([] { return false; }, 500);
+    for (const char* kind : {"login", "login-rejected", "login-held", "menu", "sgk-new-record"})
+        EXPECT_TRUE(run.site.eventsOfKind(QString::fromLatin1(kind)).isEmpty()) << kind;
+    EXPECT_FALSE(panels->waitPanel()->isVisible());
+    EXPECT_FALSE(panels->hostPanel()->isVisible());
+    EXPECT_FALSE(run.closed());
+}
+
+// The menu item and its "Yeni" entry share one 60000 ms budget (here at a tenth of the time),
+// started once the reading view's document is complete: an item after 52 s and an entry 15 s
+// later end the run with a safe logout and no message, though each alone would come in time;
+// 30 s and 10 s reach the new record.
+struct BudgetCase {
+    const char* name;
+    int menuMs;
+    int entryMs;
+    bool reached;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
+
+const BudgetCase kBudgetCases[] = {
+    {"ItemAndEntryTogetherPastTheBudget", 52000, 15000, false},
+    {"ItemAndEntryWithinTheBudget", 30000, 10000, true},
+};
+
+class SgkMenuBudget : public testing::TestWithParam<BudgetCase> {};
+
+TEST_P(SgkMenuBudget, TheItemAndTheEntryShareOneWaitBudget) {
+    const BudgetCase& c = GetParam();
+    const double s = 0.1;
+    const QString menu =
+        QStringLiteral("Vergi Kimlik Numarası ile SGK Sicil Numarası Birleştirmesine İlişkin Bildirimler");
+    QJsonObject scenario = sgkScenario({});
+    scenario.insert(QStringLiteral("menuDelayMs"), QJsonObject{{menu, int(c.menuMs * s)}});
+    scenario.insert(QStringLiteral("elementDelayMs"),
+                    QJsonObject{{menu + QStringLiteral(" Yeni"), int(c.entryMs * s)}});
+    ToolRun run(s);
+    ASSERT_TRUE(run.startSite(scenario));
+    ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("VergiNoSgkBirlestir"))));
+    auto* panels = dynamic_cast<etb::SgkPanelsWidget*>(etb::sgkState(run.session()).panels);
+    ASSERT_NE(panels, nullptr);
+    run.typeCode(run.captchaCode());
+    QElapsedTimer clock;
+    clock.start();
+    run.press(etb::Ctl::BtnVergiNoSgkBirlestir);
+    const qint64 took = clock.elapsed();
+
+    EXPECT_TRUE(run.session().gGirisBasarili);
+    EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(panels->waitPanel()->isVisible());
+    bool menuClicked = false;
+    for (const QJsonObject& m : run.site.eventsOfKind(QStringLiteral("menu")))
+        menuClicked = menuClicked || m.value(QStringLiteral("item")).toString() == menu;
+    EXPECT_TRUE(menuClicked);
+    bool loggedOut = false;
+    for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("logout")))
+        loggedOut = loggedOut || e.value(QStringLiteral("known")).toBool();
+    if (c.reached) {
+        EXPECT_FALSE(run.session().gHataOlustu);
+        EXPECT_TRUE(panels->hostPanel()->isVisible());
+        EXPECT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() == 1; }, 5000));
+        EXPECT_FALSE(loggedOut);
+        run.press(etb::Ctl::BtnKapat);
+        EXPECT_TRUE(run.waitClosed());
+    } else {
+        EXPECT_TRUE(run.session().gHataOlustu);
+        EXPECT_GE(took, int(60000 * s));
+        EXPECT_LT(took, int(67000 * s) + 4000) << "the run went on past the budget";
+        EXPECT_FALSE(panels->hostPanel()->isVisible());
+        run.waitUntil([] { return false; }, 500);
+        EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).isEmpty());
+        EXPECT_TRUE(loggedOut) << "no safe logout";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SgkMenuBudget, testing::ValuesIn(kBudgetCases),
+                         [](const testing::TestParamInfo<BudgetCase>& i) { return std::string(i.param.name); });
 
 } // namespace
