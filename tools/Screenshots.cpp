@@ -8,9 +8,11 @@
 #include "app/Splash.h"
 #include "dialog/DialogHook.h"
 #include "dialog/DlgBox.h"
+#include "operations/sgk/SgkPanelsWidget.h"
 #include "support/Fakes.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QBuffer>
 #include <QDir>
 #include <QPainter>
@@ -83,6 +85,52 @@ bool shootForm(const QDir& dir, const QString& name, const QString& keyword, con
     return ok;
 }
 
+// The merge's branch panel over the reading view's page with a few branches listed, docked in
+// its host panel, then floating as its own window.
+bool shootBranchPanel(const QDir& dir) {
+    test::FakeServices fakes(10);
+    TFrmETebligat form;
+    WidgetDialogs dialogs(&form);
+    DialogHook hook;
+    const QStringList args = {kLaunchToken, "KULLANICI", "parola", "sifre", "VergiNoSgkBirlestir", "KullaniciGirisi",
+                              "Provider=SQLite;Data Source=firma.db", "1", "/tmp/", "7", "2024", ""};
+    Session session(Services{form, dialogs, fakes.chrom, fakes.web, fakes.portal, fakes.http, fakes.db, fakes.waiter},
+                    CommandLine(args));
+    form.setSession(&session);
+    session.guard([&] { session.FormShow(); });
+    SgkPanelsWidget panels(form.pageWidget(Page::TSWeb), session);
+    auto branch = [](const char* kind, const char* no, const char* name, const char* yeni, const char* eski,
+                     const char* sira, const char* il, const char* alt) {
+        SgkSube s;
+        s.IsyeriTuru = QString::fromUtf8(kind);
+        s.subeno = QString::fromUtf8(no);
+        s.subea = QString::fromUtf8(name);
+        s.YeniUniteKodu = QString::fromUtf8(yeni);
+        s.EskiUniteKodu = QString::fromUtf8(eski);
+        s.IsyeriSiraNo = QString::fromUtf8(sira);
+        s.IlKodu = QString::fromUtf8(il);
+        s.AltIsverenNumarasi = QString::fromUtf8(alt);
+        return s;
+    };
+    panels.showBranches({branch("1", "1", "Merkez Ofis", "06", "01", "1234567", "006", "000"),
+                         branch("3", "2", "Kızılay Şubesi", "06", "02", "2345678", "006", "000"),
+                         branch("3", "3", "Kadıköy Şubesi", "34", "11", "3456789", "034", "012")});
+    // After the login the form is maximized over the reading view's page.
+    form.setActivePage(Page::TSWeb);
+    form.setSizeable(true);
+    form.resizeWindow(1100, 720);
+    panels.showBranchPanel();
+    form.show();
+    settle();
+    bool ok = save(form.grab(), dir, QStringLiteral("sgk-subeler-yerlesik.png"));
+    panels.dockPanel()->setFloating(true);
+    panels.dockPanel()->show();
+    settle();
+    ok &= save(panels.dockPanel()->grab(), dir, QStringLiteral("sgk-subeler-yuzen.png"));
+    form.hide();
+    return ok;
+}
+
 bool shootDialog(const QDir& dir, const QString& name, const QString& heading, const QString& text, int set,
                  int def, int icon) {
     TFrmDlgBox dlg;
@@ -130,6 +178,9 @@ int main(int argc, char** argv) {
         QtEventPump::setTerminating(false);
         ok &= shootForm(dir, QString::fromUtf8(f.file), QString::fromUtf8(f.keyword), QString::fromUtf8(f.kind));
     }
+
+    QtEventPump::setTerminating(false);
+    ok &= shootBranchPanel(dir);
 
     auto* splash = new TFrmSplash;
     splash->show();
