@@ -13,9 +13,6 @@ constexpr bool shared = false;
 const QString kEtebligat = QStringLiteral("E-Tebligat İşlemleri");
 const QString kMukellef = QStringLiteral("Mükellef Dosyası");
 const QString kPosBilgileri = QStringLiteral("Pos Bilgileri");
-const QString kEVergiLevhasi = QStringLiteral("E-Vergi Levhası");
-const QString kLevhaBilgileri = QStringLiteral("Vergi Levhası Bilgileri");
-const QString kLevhaFailure = QStringLiteral("Vergi Levhası Bilgileri sayfasına ulaşılamadı.");
 const QString kYetki = QStringLiteral("E-Beyanname Yetki Bilgileri");
 const QString kSgk =
     QStringLiteral("Vergi Kimlik Numarası ile SGK Sicil Numarası Birleştirmesine İlişkin Bildirimler");
@@ -49,22 +46,6 @@ const MenuStep& posBilgileri() {
 const MenuStep& posSorgula() {
     static const MenuStep m =
         menuStep({}, shared, 0, QStringLiteral("Pos Sorgula"), QStringLiteral("selected"), {}, {}, 0, {}, {}, false, 0);
-    return m;
-}
-const MenuStep& levhaMenu() {
-    static const MenuStep m = menuStep(QStringLiteral("Mükellef Dosyası sayfasına ulaşılmaya çalışıyor."), fresh, 0,
-                                   kEVergiLevhasi, kMenuClass,
-                                   QStringLiteral("E-Vergi Levhası sayfasına ulaşılamadı."), {}, 0, kEVergiLevhasi,
-                                   kMenuClass, true, 0);
-    return m;
-}
-const MenuStep& levhaBilgileri() {
-    static const MenuStep m =
-        menuStep({}, fresh, 1000, kLevhaBilgileri, {}, kLevhaFailure, {}, 0, kLevhaBilgileri, {}, false, 0);
-    return m;
-}
-const MenuStep& levhaBilgileriBekle() {
-    static const MenuStep m = menuStep({}, fresh, 1000, kLevhaBilgileri, {}, kLevhaFailure, {}, 0, {}, {}, false, 0);
     return m;
 }
 const MenuStep& sozlesmeMenu() {

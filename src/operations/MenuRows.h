@@ -10,9 +10,6 @@ const MenuStep& tebligatOkunan();        // e-notifications, step 2 (wait only)
 const MenuStep& posMukellefDosyasi();    // POS, step 1
 const MenuStep& posBilgileri();          // POS, step 2 (shared start)
 const MenuStep& posSorgula();            // POS, step 3 (shared start; then pr_AltMenuTikla("Pos Bilgileri"))
-const MenuStep& levhaMenu();             // tax plates, step 1
-const MenuStep& levhaBilgileri();        // tax plates, step 2
-const MenuStep& levhaBilgileriBekle();   // tax plates, step 3 (wait only; then pr_AltMenuTikla)
 const MenuStep& sozlesmeMenu();          // contracts (intermediation, ledger), step 1
 const MenuStep& meslekOdalariMenu();     // chambers contract, step 1 (longer pause after the click)
 // Contracts, step 2 for one entry (shared start); the caller then pauses 200 ms, runs

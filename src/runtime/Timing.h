@@ -27,6 +27,9 @@ inline constexpr int CaptchaTotal = 30000;         // the captcha picture reques
 inline constexpr int DocumentTotal = 120000;       // a document download in all
 inline constexpr int DbLogin = 15000;              // SQL Server login time-out
 inline constexpr int DbBusy = 15000;               // SQLite host files: wait for another program's lock
+inline constexpr int LevhaStep = 1000;             // tax plates: after each step of a company
+inline constexpr int LevhaColour = 500;            // tax plates: before the colour choice
+inline constexpr int LevhaDownloadLimit = 15000;   // tax plates: a company's plate after "Görüntüle"
 } // namespace Pause
 
 // A pause or limit of the table above, multiplied by the time scale (at least 0).

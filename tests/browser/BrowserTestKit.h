@@ -7,6 +7,7 @@
 #include "session/Session.h"
 #include "app/SessionEvents.h"
 #include "operations/MenuRows.h"
+#include "operations/levha/LevhaMenuRows.h"
 #include "operations/tebligat/TebligatList.h"
 #include "support/Fakes.h"
 #include "support/WaitUntil.h"
