@@ -1,6 +1,7 @@
 // The tax plate batch end to end against the training site, with a SQLite host database and
 // scaled time: the key list, the number rules, the plate choice, the saved copies, the closing
 // message, and the plates that come late or from a new window.
+#include "adapters/webengine/WebEnginePages.h"
 #include "app/MainForm.h"
 #include "session/Session.h"
 #include "support/ToolRun.h"
@@ -13,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,7 @@ struct Outcome {
     QStringList files;          // every file and folder under the data root, sorted
     QList<QJsonObject> queries; // the queries the site saw (levha-query events, one per query)
     QStringList documents;      // keys of the plate documents the site handed out
+    int openWindows = -1;       // pages of new windows the acting view still holds
 };
 
 Outcome runBatch(ToolRun& run, const QString& keys, const QString& year) {
@@ -104,6 +107,10 @@ Outcome runBatch(ToolRun& run, const QString& keys, const QString& year) {
     // A late plate has its moment to arrive and be dropped.
     run.waitUntil([] { return false; }, 1500);
     out.log = run.logLines();
+    if (QWidget* page = run.form().pageWidget(etb::Page::TSChrom))
+        if (auto* view = page->findChild<QWebEngineView*>())
+            if (auto* acting = qobject_cast<etb::ActingPage*>(view->page()))
+                out.openWindows = acting->openWindows();
     out.dialogs = run.dialogs.records();
     QDirIterator it(run.dataDir(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -214,6 +221,7 @@ TEST_P(VergiLevhasiBatch, Runs) {
     ASSERT_TRUE(out.closed) << str(out.log.join(QLatin1Char('\n')));
 
     EXPECT_TRUE(inOrder(out.log, c.lines));
+    EXPECT_EQ(out.openWindows, 0);
     for (const QString& line : c.absent)
         EXPECT_FALSE(out.log.contains(line)) << str(line);
     EXPECT_EQ(out.files, tree(c.plates)) << str(out.log.join(QLatin1Char('\n')));
@@ -281,7 +289,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{"10", "2017_10" + k2017}, {"11", "2019_11" + kAyse}},
                   {"10 Vergi Levhası Onay Yılı 2017", "11 Vergi Levhası Onay Yılı 2019"},
-                  {{"1234567890", ""}, {"2234567890", "12345678901"}}}),
+                  {{"1234567890", ""}, {"2234567890", "12345678901"}}},
+        // The site shows the plate from a new window: it is saved all the same.
+        BatchCase{"viewInNewWindow", "11", "2019",
+                  [](QJsonObject& l) { l.insert(QStringLiteral("viewInNewWindow"), true); },
+                  {"11 işleri bitti"}, {"11 Vergi levhası indirilemedi: belge beklenen sürede gelmedi."},
+                  {{"11", "2019_11" + kAyse}}, {"11 Vergi Levhası Onay Yılı 2019"},
+                  {{"2234567890", "12345678901"}}}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 
 // A plate that comes after its company's limit is dropped, never filed under the next
