@@ -6,6 +6,7 @@
 #include "operations/pos/PosStatements.h"
 #include "operations/sozlesme/SozlesmeEntry.h"
 #include "operations/sozlesme/SozlesmeStatements.h"
+#include "operations/levha/VergiLevhasiBatch.h"
 #include "operations/tebligat/TebligatCheck.h"
 #include "operations/tebligat/TebligatStatements.h"
 #include "operations/sgk/SgkMerge.h"
@@ -143,18 +144,9 @@ std::vector<OperationRow> makeRows() {
                                       "otomatik olarak kapanacaktır. Lütfen müdahale etmeyin."));
         s.s.ui.setControlVisible(Ctl::LblUyari, true);
     };
-    // Each plate the site hands out is saved into both plate folders.
-    levha.download = [](Session& s, const QUrl& url, const QString& suggestedName) {
-        if (!s.gEVergiLevhasi)
-            return false;
-        Session* session = &s;
-        const QString address = url.toString(QUrl::FullyEncoded);
-        s.post([session, address, suggestedName] {
-            fn_BelgeIndir(*session, address, suggestedName);
-            session->pr_LogYaz(suggestedName);
-        });
-        return true;
-    };
+    levha.run = &BtnEVergiLevhasiClick;
+    // Each plate is filed under the company whose "Görüntüle" asked for it.
+    levha.download = &levhaDownload;
     rows.push_back(levha);
 
     // "Giriş", and the default row of any other keyword (its button only for "Giriş").

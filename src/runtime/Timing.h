@@ -32,6 +32,9 @@ inline constexpr int ChambersMenuClick = 400;      // chambers contract: after t
 inline constexpr int SgkMenuBeforeClick = 1000;    // SGK merge: after the menu item is present
 inline constexpr int SgkAfterNewEntry = 2000;      // SGK merge: after the "Yeni" entry is clicked
 inline constexpr int SgkWatchTurn = 20;            // SGK merge: one turn of the save's window watch (a pump, unscaled)
+inline constexpr int LevhaStep = 1000;             // tax plates: after each step of a company
+inline constexpr int LevhaColour = 500;            // tax plates: before the colour choice
+inline constexpr int LevhaDownloadLimit = 15000;   // tax plates: a company's plate after "Görüntüle"
 } // namespace Pause
 
 // A pause or limit of the table above, multiplied by the time scale (at least 0).

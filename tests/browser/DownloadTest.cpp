@@ -7,6 +7,7 @@
 #include "session/Session.h"
 #include "operations/DocumentNames.h"
 #include "operations/Documents.h"
+#include "operations/levha/LevhaState.h"
 #include "operations/tebligat/TebligatState.h"
 #include <QSize>   // before the fakes, which use it
 #include "support/Fakes.h"
@@ -193,6 +194,8 @@ protected:
         session.gKlavuz = QStringLiteral("00123");
         session.gVergiLevhasiYil = QStringLiteral("2019");
         session.gVergiLevhasiTarih = QStringLiteral("12.03.2019 10:15:30");
+        // The company has pressed "Görüntüle" and waits for its plate.
+        levhaBekle(session, {QStringLiteral("00123"), QStringLiteral("2019"), QStringLiteral("12.03.2019 10:15:30")});
     }
     const QString plate = QStringLiteral("2019_00123_Vergi_Levhası_12_03_2019_10_15_30.pdf");
 };

@@ -42,6 +42,9 @@ void actingSettings(QWebEnginePage* page) {
     page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    // The site's own window.open, run from the clicks the tool makes in the page (no gesture
+    // of a person): a new window (ActingPage::createWindow) rather than a blocked pop-up.
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
 }
 
 // Runs a handler that is called inside Chromium's own task: it must answer at once, so an

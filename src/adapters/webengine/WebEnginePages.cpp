@@ -1,6 +1,29 @@
 #include "adapters/webengine/WebEnginePages.h"
 
+#include <QWebEngineSettings>
+
 namespace etb {
+
+int ActingPage::openWindows() const { return int(findChildren<ActingPage*>(Qt::FindDirectChildrenOnly).size()); }
+
+QWebEnginePage* ActingPage::createWindow(WebWindowType) {
+    auto* page = new ActingPage(profile(), this);
+    page->opener_ = this;
+    page->onDialog = onDialog;
+    connect(page, &QWebEnginePage::windowCloseRequested, page, &QObject::deleteLater);
+    return page;
+}
+
+bool ActingPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (!opener_ || !isMainFrame)
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    // The window's address is fetched by its opener as a download (a navigation of a new
+    // window that turns into a download is dropped by the browser without a download event),
+    // and the window has done its work.
+    opener_->download(url);
+    deleteLater();
+    return false;
+}
 
 void ActingPage::javaScriptAlert(const QUrl&, const QString& msg) {
     if (onDialog)

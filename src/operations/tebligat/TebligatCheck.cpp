@@ -4,7 +4,7 @@
 #include "operations/tebligat/TebligatState.h"
 #include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
-#include "operations/MenuRows.h"
+#include "operations/tebligat/TebligatMenuRows.h"
 #include "browser/ReadingView.h"
 
 #include <QDir>

@@ -1,0 +1,325 @@
+// The tax plate batch end to end against the training site, with a SQLite host database and
+// scaled time: the key list, the number rules, the plate choice, the saved copies, the closing
+// message, and the plates that come late or from a new window.
+#include "adapters/webengine/WebEnginePages.h"
+#include "app/MainForm.h"
+#include "session/Session.h"
+#include "support/ToolRun.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string str(const QString& s) { return s.toStdString(); }
+
+// Fast enough for the run's pauses, slow enough for the headless browsers to keep up.
+double scale(double fallback = 0.05) {
+    bool ok = false;
+    const double s = qEnvironmentVariable("ETB_LEVHA_SCALE").toDouble(&ok);
+    return ok && s > 0 ? s : fallback;
+}
+
+// A company of the host's general database (its main record).
+struct Firma {
+    const char* klavuz;
+    const char* vergino;
+    const char* tcNo;
+};
+
+// Adds companies to the run's talpogenel beside its company database.
+bool addCompanies(ToolRun& run, const QVector<Firma>& firmalar) {
+    const QString name = QUuid::createUuid().toString();
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QFileInfo(run.companyDb()).absolutePath() + QStringLiteral("/talpogenel.db"));
+        ok = db.open();
+        for (const Firma& f : firmalar) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO FirmalarListesi (klavuz, subeno, subea, vergino, Edit3) VALUES (?, 1, 'Merkez', ?, ?)"));
+            q.addBindValue(QString::fromUtf8(f.klavuz));
+            q.addBindValue(QString::fromUtf8(f.vergino));
+            q.addBindValue(QString::fromUtf8(f.tcNo));
+            ok = ok && q.exec();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// The training site's tax plate scenario with changes to its "levha" block.
+QJsonObject levhaScenario(const std::function<void(QJsonObject&)>& change) {
+    QFile f(TrainingSite::scenarioPath(QStringLiteral("levha")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject s = QJsonDocument::fromJson(f.readAll()).object();
+    QJsonObject levha = s.value(QStringLiteral("levha")).toObject();
+    if (change)
+        change(levha);
+    s.insert(QStringLiteral("levha"), levha);
+    return s;
+}
+
+// Sets a key on plate p of taxpayer m.
+void setPlateKey(QJsonObject& levha, int m, int p, const QString& key, const QJsonValue& value) {
+    QJsonArray mukellefler = levha.value(QStringLiteral("mukellefler")).toArray();
+    QJsonObject mukellef = mukellefler.at(m).toObject();
+    QJsonArray levhalar = mukellef.value(QStringLiteral("levhalar")).toArray();
+    QJsonObject plate = levhalar.at(p).toObject();
+    plate.insert(key, value);
+    levhalar[p] = plate;
+    mukellef.insert(QStringLiteral("levhalar"), levhalar);
+    mukellefler[m] = mukellef;
+    levha.insert(QStringLiteral("mukellefler"), mukellefler);
+}
+
+// What one batch left behind.
+struct Outcome {
+    bool closed = false;
+    QStringList log;
+    QVector<etb::DialogRecord> dialogs;
+    QStringList files;          // every file and folder under the data root, sorted
+    QList<QJsonObject> queries; // the queries the site saw (levha-query events, one per query)
+    QStringList documents;      // keys of the plate documents the site handed out
+    int openWindows = -1;       // pages of new windows the acting view still holds
+};
+
+Outcome runBatch(ToolRun& run, const QString& keys, const QString& year) {
+    Outcome out;
+    QStringList args = run.arguments(QStringLiteral("EVergiLevhasi"));
+    args[10] = year;
+    args[11] = keys;
+    if (!run.launch(args))
+        return out;
+    run.typeCode(run.captchaCode());
+    run.press(etb::Ctl::BtnEVergiLevhasi);
+    out.closed = run.waitClosed(90000);
+    // A late plate has its moment to arrive and be dropped.
+    run.waitUntil([] { return false; }, 1500);
+    out.log = run.logLines();
+    if (QWidget* page = run.form().pageWidget(etb::Page::TSChrom))
+        if (auto* view = page->findChild<QWebEngineView*>())
+            if (auto* acting = qobject_cast<etb::ActingPage*>(view->page()))
+                out.openWindows = acting->openWindows();
+    out.dialogs = run.dialogs.records();
+    QDirIterator it(run.dataDir(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.files << QDir(run.dataDir()).relativeFilePath(it.next());
+    out.files.sort();
+    for (const QJsonValue& v : run.site.events()) {
+        const QJsonObject e = v.toObject();
+        const QString kind = e.value(QStringLiteral("kind")).toString();
+        // Every query is sent in both views: one entry per query.
+        if (kind == QStringLiteral("levha-query") &&
+            (out.queries.isEmpty() || out.queries.last().value(QStringLiteral("vergiNo")) != e.value(QStringLiteral("vergiNo")) ||
+             out.queries.last().value(QStringLiteral("tcKimlikNo")) != e.value(QStringLiteral("tcKimlikNo"))))
+            out.queries << e;
+        else if (kind == QStringLiteral("document") && e.value(QStringLiteral("status")).toInt() == 200)
+            out.documents << e.value(QStringLiteral("key")).toString();
+    }
+    return out;
+}
+
+// The lines appear in the log in this order (others may stand between them).
+::testing::AssertionResult inOrder(const QStringList& log, const QStringList& lines) {
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+        const qsizetype found = log.indexOf(line, at);
+        if (found < 0)
+            return ::testing::AssertionFailure() << "missing or out of order: \"" << str(line) << "\"\nlog:\n"
+                                                 << str(log.join(QLatin1Char('\n')));
+        at = found + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The two copies of a plate under the data root.
+QStringList copies(const QString& klavuz, const QString& file) {
+    return {QStringLiteral("eVergi_Levhaları/") + file,
+            QStringLiteral("talpodata/") + klavuz + QStringLiteral("/DÖKÜMANLAR/Vergi_Levhaları/") + file};
+}
+
+// Every file and folder a set of saved plates makes, sorted.
+QStringList tree(const QVector<QPair<QString, QString>>& plates) {
+    QStringList out;
+    if (!plates.isEmpty())
+        out << QStringLiteral("eVergi_Levhaları") << QStringLiteral("talpodata");
+    for (const auto& [klavuz, file] : plates) {
+        const QString company = QStringLiteral("talpodata/") + klavuz;
+        out << company << company + QStringLiteral("/DÖKÜMANLAR") << company + QStringLiteral("/DÖKÜMANLAR/Vergi_Levhaları");
+        out << copies(klavuz, file);
+    }
+    out.removeDuplicates();
+    out.sort();
+    return out;
+}
+
+// The bytes the site hands out for a plate (by its approval code).
+QByteArray sitePlate(ToolRun& run, const QString& onayKodu) {
+    for (const QJsonValue& v : run.site.state().value(QStringLiteral("levha")).toArray()) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("onayKodu")).toString() == onayKodu) {
+            const TrainingSite::Response r =
+                run.site.get(run.site.applicationUrl(o.value(QStringLiteral("documentPath")).toString()));
+            return r.status == 200 ? r.body : QByteArray();
+        }
+    }
+    return {};
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString kKapanis = QStringLiteral("Firmalarına ait Vergi levhaları indirilmiştir.");
+const QString k2017 = QStringLiteral("_Vergi_Levhası_15_05_2017_09_12_44.pdf");
+const QString k2018 = QStringLiteral("_Vergi_Levhası_02_05_2018_14_03_10.pdf");
+const QString kAyse = QStringLiteral("_Vergi_Levhası_28_04_2019_16_45_00.pdf");
+
+// The companies of the host the cases choose from; taxpayers of the site's scenario:
+// 1234567890 (plates of 2017, 2018, 2019), 2234567890 / 12345678901 (one plate of 2019),
+// 3234567890 (no plate).
+const QVector<Firma> kFirmalar{
+    {"10", "1234567890", ""},
+    {"11", "2234567890", "12345678901"},
+    {"12", "3234567890", ""},
+    {"O'Ne", "2234567890", ""},
+    {"13", "123456789", "1000000014"},
+};
+
+struct BatchCase {
+    const char* name;
+    const char* keys;
+    const char* year;
+    std::function<void(QJsonObject&)> site;        // changes to the site's levha block
+    QStringList lines;                              // in this order in the log
+    QStringList absent;                             // not in the log
+    QVector<QPair<QString, QString>> plates;        // (key, file) saved; nothing else under the root
+    QStringList message;                            // the closing message's lines; none: no message
+    QVector<QPair<QString, QString>> queries;       // (vergiNo, tcKimlikNo) of each query
+};
+
+class VergiLevhasiBatch : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(VergiLevhasiBatch, Runs) {
+    const BatchCase& c = GetParam();
+    ToolRun run(scale());
+    ASSERT_TRUE(run.startSite(levhaScenario(c.site))) << str(run.site.errorString());
+    ASSERT_TRUE(addCompanies(run, kFirmalar));
+    const Outcome out = runBatch(run, QString::fromUtf8(c.keys), QString::fromUtf8(c.year));
+    ASSERT_TRUE(out.closed) << str(out.log.join(QLatin1Char('\n')));
+
+    EXPECT_TRUE(inOrder(out.log, c.lines));
+    EXPECT_EQ(out.openWindows, 0);
+    for (const QString& line : c.absent)
+        EXPECT_FALSE(out.log.contains(line)) << str(line);
+    EXPECT_EQ(out.files, tree(c.plates)) << str(out.log.join(QLatin1Char('\n')));
+
+    if (c.message.isEmpty()) {
+        EXPECT_TRUE(out.dialogs.isEmpty()) << str(out.dialogs.value(0).text);
+    } else {
+        ASSERT_EQ(out.dialogs.size(), 1);
+        EXPECT_EQ(out.dialogs[0].kind, etb::DialogRecord::Plain);
+        EXPECT_EQ(out.dialogs[0].title, etb::kAppTitle);
+        EXPECT_EQ(out.dialogs[0].text, c.message.join(QLatin1Char('\n')) + QLatin1Char('\n') + kKapanis);
+    }
+
+    ASSERT_EQ(out.queries.size(), c.queries.size());
+    for (int i = 0; i < c.queries.size(); ++i) {
+        EXPECT_EQ(out.queries[i].value(QStringLiteral("vergiNo")).toString(), c.queries[i].first) << i;
+        EXPECT_EQ(out.queries[i].value(QStringLiteral("tcKimlikNo")).toString(), c.queries[i].second) << i;
+    }
+}
+
+const QString kEmptyStatement = QStringLiteral(
+    "Firma listesi boş gelmektedir.select Distinct klavuz, vergino, Edit3 TCNo from [talpogenel].[dbo].[FirmalarListesi]\n"
+    "where subeno = 1\nand klavuz in ('')");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VergiLevhasiBatch,
+    ::testing::Values(
+        // Three keys: two plates saved (the missing plate folders made), one company without.
+        BatchCase{"threeKeys", "10|11|12", "2019", {},
+                  {"Sistem başarıyla giriş yapıldı.", "Mükellef Dosyası sayfasına ulaşılmaya çalışıyor.",
+                   "10 işleri başlıyor", "10 işleri bitti", "11 işleri başlıyor", "11 işleri bitti",
+                   "12 işleri başlıyor", "12 Vergi levhası bulunamadı", "12 işleri bitti"},
+                  {},
+                  {{"10", "2019_10_Vergi_Levhası_12_03_2019_10_15_30.pdf"}, {"11", "2019_11" + kAyse}},
+                  {"10 Vergi Levhası Onay Yılı 2019", "11 Vergi Levhası Onay Yılı 2019"},
+                  {{"1234567890", ""}, {"2234567890", "12345678901"}, {"3234567890", ""}}},
+        BatchCase{"keyWithQuote", "O'Ne", "", {},
+                  {"O'Ne işleri başlıyor", "O'Ne işleri bitti"}, {},
+                  {{"O'Ne", "2019_O'Ne" + kAyse}},
+                  {"O'Ne Vergi Levhası Onay Yılı 2019"},
+                  {{"2234567890", ""}}},
+        BatchCase{"emptyKeyList", "", "2019", {}, {kEmptyStatement}, {}, {}, {}, {}},
+        // A 9-character tax number with a 10-character identity right after a company with
+        // plates: the previous company's plates still shown are not saved under its key.
+        BatchCase{"wrongNumberAfterPlates", "10|13", "2018", {},
+                  {"10 işleri başlıyor", "13 işleri başlıyor",
+                   "13 Vergi no veya TCKN bilgisi hatalı kontrol ediniz", "13 Vergi levhası bulunamadı",
+                   "13 işleri bitti"},
+                  {},
+                  {{"10", "2018_10" + k2018}},
+                  {"10 Vergi Levhası Onay Yılı 2018"},
+                  {{"1234567890", ""}}},
+        BatchCase{"wantedYearMissing", "10", "", {}, {"10 işleri bitti"}, {},
+                  {{"10", "2017_10" + k2017}}, {"10 Vergi Levhası Onay Yılı 2017"}, {{"1234567890", ""}}},
+        BatchCase{"wantedYearNotANumber", "10", "2O18", {},
+                  {"Vergi levhası yılı bir sayı değil (\"2O18\"); her firmanın listedeki ilk vergi levhası indirilecek.",
+                   "10 işleri bitti"},
+                  {},
+                  {{"10", "2017_10" + k2017}}, {"10 Vergi Levhası Onay Yılı 2017"}, {{"1234567890", ""}}},
+        // An approval time the site shows otherwise: that row is passed over, the batch goes on.
+        BatchCase{"unreadableApprovalTime", "10|11", "2018",
+                  [](QJsonObject& l) { setPlateKey(l, 0, 1, QStringLiteral("onayZamani"), QStringLiteral("2018-05-02")); },
+                  {"10 onay zamanı okunamayan vergi levhası atlandı: VL2018A0005678 (\"2018-05-02\")", "10 işleri bitti",
+                   "11 işleri bitti"},
+                  {},
+                  {{"10", "2017_10" + k2017}, {"11", "2019_11" + kAyse}},
+                  {"10 Vergi Levhası Onay Yılı 2017", "11 Vergi Levhası Onay Yılı 2019"},
+                  {{"1234567890", ""}, {"2234567890", "12345678901"}}},
+        // The site shows the plate from a new window: it is saved all the same.
+        BatchCase{"viewInNewWindow", "11", "2019",
+                  [](QJsonObject& l) { l.insert(QStringLiteral("viewInNewWindow"), true); },
+                  {"11 işleri bitti"}, {"11 Vergi levhası indirilemedi: belge beklenen sürede gelmedi."},
+                  {{"11", "2019_11" + kAyse}}, {"11 Vergi Levhası Onay Yılı 2019"},
+                  {{"2234567890", "12345678901"}}}),
+    [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+
+// A plate that comes after its company's limit is dropped, never filed under the next
+// company; the next company gets its own plate.
+TEST(VergiLevhasiBatchLate, SlowPlateDoesNotLandUnderTheNextCompany) {
+    const double s = scale(0.1);
+    ToolRun run(s);
+    // Past the first company's limit, well before the next company's "Görüntüle".
+    const int delay = int(15000 * s) + int(7000 * s);
+    ASSERT_TRUE(run.startSite(levhaScenario([delay](QJsonObject& l) {
+        setPlateKey(l, 0, 1, QStringLiteral("downloadDelayMs"), delay);
+    }))) << str(run.site.errorString());
+    ASSERT_TRUE(addCompanies(run, kFirmalar));
+    const Outcome out = runBatch(run, QStringLiteral("10|11"), QStringLiteral("2018"));
+    ASSERT_TRUE(out.closed);
+    const QString log = out.log.join(QLatin1Char('\n'));
+    EXPECT_EQ(out.files, tree({{"11", "2019_11" + kAyse}})) << str(log);
+    EXPECT_TRUE(inOrder(out.log, {"10 Vergi levhası indirilemedi: belge beklenen sürede gelmedi.", "10 işleri bitti",
+                                  "11 işleri başlıyor"}));
+    EXPECT_TRUE(out.log.contains("Beklenmeyen vergi levhası indirmesi yok sayıldı: VergiLevhasi_VL2018A0005678.pdf"))
+        << str(log);
+    EXPECT_EQ(fileBytes(run.dataDir() + copies("11", "2019_11" + kAyse).at(1)), sitePlate(run, "VL2019B0000042"));
+    ASSERT_EQ(out.dialogs.size(), 1);
+    EXPECT_EQ(out.dialogs[0].text, "11 Vergi Levhası Onay Yılı 2019\n" + kKapanis);
+}
+
+} // namespace
