@@ -6,6 +6,9 @@
 #include "support/TrainingSite.h"
 #include "support/WaitUntil.h"
 
+#include "support/PageScript.h"
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -22,6 +25,10 @@
 
 namespace {
 
+using etb::test::js;
+using etb::test::load;
+using etb::test::pump;
+using etb::test::str;
 using etb::test::waitUntil;
 
 const char* kMenuClass = "csc-rospan csc-title cursor-pointer iv-app-menu-item csc-title-selected";
@@ -53,40 +60,8 @@ struct View {
     QWebEngineView widget;
 };
 
-QVariant js(QWebEnginePage* page, const QString& script, int timeoutMs = 5000) {
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-        loop.quit();
-    });
-    timer.start(timeoutMs);
-    if (!done)
-        loop.exec();
-    return result;
-}
-
-
 bool waitForScript(QWebEnginePage* page, const QString& script, int timeoutMs = 10000) {
     return waitUntil([&] { return js(page, script).toBool(); }, timeoutMs);
-}
-
-bool load(QWebEnginePage* page, const QUrl& url) {
-    bool finished = false;
-    const auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, page, [&](bool) { finished = true; });
-    page->load(url);
-    const bool ok = waitUntil([&] { return finished; }, 15000);
-    QObject::disconnect(connection);
-    return ok;
-}
-
-QString str(const QString& text) {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
 
 QString readCid(QWebEnginePage* page, const QString& frame) {

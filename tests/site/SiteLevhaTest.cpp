@@ -14,6 +14,9 @@
 #include "SiteState.h"
 #include "operations/levha/VergiLevhasiList.h"
 
+#include "support/PageScript.h"
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -37,6 +40,12 @@
 #include <vector>
 
 namespace {
+
+using etb::test::js;
+using etb::test::load;
+using etb::test::pump;
+using etb::test::str;
+using etb::test::waitUntil;
 
 const char* kMenuClass = "csc-rospan csc-title cursor-pointer iv-app-menu-item csc-title-selected";
 const QString kEntry = QStringLiteral("Vergi Levhası Bilgileri");
@@ -310,52 +319,6 @@ struct View {
     std::vector<Download> downloads;
     QElapsedTimer clock;
 };
-
-void pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QVariant js(QWebEnginePage* page, const QString& script, int timeoutMs = 5000) {
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-        loop.quit();
-    });
-    timer.start(timeoutMs);
-    if (!done)
-        loop.exec();
-    return result;
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-        if (condition())
-            return true;
-        pump(50);
-    }
-    return false;
-}
-
-bool load(QWebEnginePage* page, const QUrl& url) {
-    bool finished = false;
-    const auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, page, [&](bool) { finished = true; });
-    page->load(url);
-    const bool ok = waitUntil([&] { return finished; }, 15000);
-    QObject::disconnect(connection);
-    return ok;
-}
-
-QString str(const QString& text) {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
 
 void clickId(QWebEnginePage* page, const QString& id) {
     js(page, QStringLiteral("document.getElementById(%1).click();").arg(str(id)));

@@ -2,7 +2,9 @@
 // works them: the reading view finds the elements by text, class and id and queries; the
 // acting view follows through the sub-menu script that counts list items alike in both views.
 
+#include "support/PageScript.h"
 #include "support/TrainingSite.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,12 @@
 #include <functional>
 
 namespace {
+
+using etb::test::js;
+using etb::test::load;
+using etb::test::pump;
+using etb::test::str;
+using etb::test::waitUntil;
 
 const char* kMenuClass = "csc-rospan csc-title cursor-pointer iv-app-menu-item csc-title-selected";
 const QString kMonths = QStringLiteral("OCAKŞUBATMARTNİSANMAYISHAZİRANTEMMUZAĞUSTOSEYLÜLEKİMKASIMARALIK");
@@ -40,52 +48,6 @@ struct View {
     QWebEnginePage* page;
     QWebEngineView widget;
 };
-
-void pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QVariant js(QWebEnginePage* page, const QString& script, int timeoutMs = 5000) {
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-        loop.quit();
-    });
-    timer.start(timeoutMs);
-    if (!done)
-        loop.exec();
-    return result;
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-        if (condition())
-            return true;
-        pump(50);
-    }
-    return false;
-}
-
-bool load(QWebEnginePage* page, const QUrl& url) {
-    bool finished = false;
-    const auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, page, [&](bool) { finished = true; });
-    page->load(url);
-    const bool ok = waitUntil([&] { return finished; }, 15000);
-    QObject::disconnect(connection);
-    return ok;
-}
-
-QString str(const QString& text) {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
 
 // The tool's element search: an element whose id or innerText is the text and, when a class is
 // given, whose whole class name is that class.

@@ -3,7 +3,9 @@
 // under its marker (the window picking the scenario's taxpayer by itself), the lists chosen by
 // option value without change events, the masked inputs, "Kaydet" and the server's answer window.
 
+#include "support/PageScript.h"
 #include "support/TrainingSite.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -20,44 +22,13 @@
 
 namespace {
 
+using etb::test::js;
+using etb::test::load;
+using etb::test::pump;
+using etb::test::str;
+using etb::test::waitUntil;
+
 const QString kMenu = QStringLiteral("Vergi Kimlik Numarası ile SGK Sicil Numarası Birleştirmesine İlişkin Bildirimler");
-
-void pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QVariant js(QWebEnginePage* page, const QString& script, int timeoutMs = 5000) {
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-        loop.quit();
-    });
-    timer.start(timeoutMs);
-    if (!done)
-        loop.exec();
-    return result;
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-        if (condition())
-            return true;
-        pump(50);
-    }
-    return false;
-}
-
-QString str(const QString& text) {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
 
 // The first element whose innerText is the text and that has an id: "TAG#id", or "".
 QString firstWithIdAndText(QWebEnginePage* page, const QString& text) {
@@ -174,6 +145,8 @@ TEST_F(SiteSgkTest, ANewRecordFilledAsTheToolFillsItAndTheServersAnswer) {
         ASSERT_TRUE(waitUntil([&] {
             return js(&page, QStringLiteral("document.getElementById(%1).value").arg(str(field))).toString() == tcknvkn;
         }));
+        // The page reports the pick to its server right after filling the field.
+        waitUntil([&] { return !site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).isEmpty(); });
         const auto selected = site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected"));
         ASSERT_EQ(selected.size(), 1);
         EXPECT_EQ(selected.at(0).value(QStringLiteral("tcknvkn")).toString(), tcknvkn);

@@ -14,6 +14,9 @@
 #include "SiteState.h"
 #include "operations/sozlesme/FillPlan.h"
 
+#include "support/PageScript.h"
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -33,23 +36,14 @@
 
 namespace {
 
+using etb::test::js;
+using etb::test::load;
+using etb::test::pump;
+using etb::test::str;
+using etb::test::waitUntil;
+
 const QString kMenuClass = QStringLiteral("csc-rospan csc-title cursor-pointer iv-app-menu-item csc-title-selected");
 const QString kFirmaUnvan = QStringLiteral("ÖRNEK GIDA SANAYİ VE TİCARET A.Ş.");
-
-void pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-        if (condition())
-            return true;
-        pump(50);
-    }
-    return false;
-}
 
 QJsonObject scenarioFile(const QString& name) {
     QFile f(TrainingSite::scenarioPath(name));
@@ -239,37 +233,7 @@ struct View {
     QWebEngineView widget;
 };
 
-QVariant js(QWebEnginePage* page, const QString& script, int timeoutMs = 5000) {
-    QVariant result;
-    bool done = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-        loop.quit();
-    });
-    timer.start(timeoutMs);
-    if (!done)
-        loop.exec();
-    return result;
-}
-
-bool load(QWebEnginePage* page, const QUrl& url) {
-    bool finished = false;
-    const auto c = QObject::connect(page, &QWebEnginePage::loadFinished, page, [&](bool) { finished = true; });
-    page->load(url);
-    const bool ok = waitUntil([&] { return finished; }, 15000);
-    QObject::disconnect(c);
-    return ok;
-}
-
 // A script string literal (JSON's escaping is JavaScript's).
-QString str(const QString& text) {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
 
 // The element queries of the tool, as scripts. The element the walk clicks for a text: the
 // first whose text equals it and which has an id ("" when none).
