@@ -21,6 +21,24 @@ struct DownloadFailure {
 };
 
 QByteArray fetch(HttpClient& http, const QString& url) {
+    QByteArray body;
+    const QString failure = fetchDocument(http, url, &body);
+    if (!failure.isEmpty())
+        throw DownloadFailure{failure};
+    return body;
+}
+
+// (A form closed during the transfer ends the request with the silent abort before anything
+// is written.)
+void writeFile(const QString& path, const QByteArray& body) {
+    const QString failure = writeDocument(path, body);
+    if (!failure.isEmpty())
+        throw DownloadFailure{failure};
+}
+
+} // namespace
+
+QString fetchDocument(HttpClient& http, const QString& url, QByteArray* body) {
     HttpRequest request;
     request.url = QUrl(url);
     request.connectTimeoutMs = scaled(Pause::HttpConnect);
@@ -28,31 +46,24 @@ QByteArray fetch(HttpClient& http, const QString& url) {
     request.totalMs = scaled(Pause::DocumentTotal);   // a server trickling bytes ends here too
     HttpResponse response = http.get(request);
     if (!response.success())
-        throw DownloadFailure{response.error.isEmpty() ? QStringLiteral("HTTP %1").arg(response.status)
-                                                       : response.error};
-    return response.body;
+        return response.error.isEmpty() ? QStringLiteral("HTTP %1").arg(response.status) : response.error;
+    *body = response.body;
+    return QString();
 }
 
-// The body goes to a temporary file beside the target and is renamed into place once it is
-// complete, so a failed or interrupted write never leaves a truncated file under the name.
-// (A form closed during the transfer ends the request with the silent abort before anything
-// is written.)
-void writeFile(const QString& path, const QByteArray& body) {
+QString writeDocument(const QString& path, const QByteArray& body) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw DownloadFailure{QStringLiteral("Dosya oluşturulamadı: %1 (%2)")
-                                  .arg(QDir::toNativeSeparators(path), file.errorString())};
+        return QStringLiteral("Dosya oluşturulamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString());
     if (file.write(body) != body.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
-        throw DownloadFailure{QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), why)};
+        return QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), why);
     }
     if (!file.commit())
-        throw DownloadFailure{QStringLiteral("Dosya yazılamadı: %1 (%2)")
-                                  .arg(QDir::toNativeSeparators(path), file.errorString())};
+        return QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString());
+    return QString();
 }
-
-} // namespace
 
 QString fn_BelgeIndir(Session& session, const QString& url, const QString& fileName) {
     const QString name = guvenliDosyaAdi(session.gEVergiLevhasi

@@ -1,10 +1,21 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
 namespace etb {
 
+class HttpClient;
 class Session;
+
+// Our own request for a document, under the document limits (connect, stall, overall): ""
+// with the body in *body, or why it failed.
+QString fetchDocument(HttpClient& http, const QString& url, QByteArray* body);
+
+// Writes a document whole or not at all: the body goes to a temporary file beside the target
+// and is renamed into place once complete, so a failed write never leaves a truncated file
+// under the name. "" or why it failed.
+QString writeDocument(const QString& path, const QByteArray& body);
 
 // Chromium's download event: called inside the browser's callback, answers at once. The
 // running operation's row decides what becomes of the document; otherwise the person picks

@@ -1,9 +1,9 @@
 #include "operations/levha/LevhaDosyalari.h"
 
 #include "operations/DocumentNames.h"
+#include "operations/Documents.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace etb {
 
@@ -20,21 +20,11 @@ QString keyFolder(const QString& klavuz) {
     return folder;
 }
 
-// Writes one copy; "" or the reason.
+// Writes one copy, making its folder when it is missing; "" or the reason.
 QString writeCopy(const QString& folder, const QString& path, const QByteArray& body) {
     if (!QDir().mkpath(folder))
         return QStringLiteral("Klasör oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Dosya oluşturulamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString());
-    if (file.write(body) != body.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), why);
-    }
-    if (!file.commit())
-        return QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(QDir::toNativeSeparators(path), file.errorString());
-    return QString();
+    return writeDocument(path, body);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "operations/levha/VergiLevhasiBatch.h"
 
+#include "operations/Documents.h"
+
 #include "browser/ChromScripts.h"
 #include "browser/ReadingView.h"
 #include "operations/levha/LevhaMenuRows.h"
@@ -230,17 +232,10 @@ bool levhaDownload(Session& session, const QUrl& url, const QString& suggestedNa
 
 bool levhaIndir(Session& session, const LevhaAdlandirma& adlandirma, const QString& address,
                 const QString& suggestedName) {
-    HttpRequest request;
-    request.url = QUrl(address);
-    request.connectTimeoutMs = scaled(Pause::HttpConnect);
-    request.stallMs = scaled(Pause::HttpStall);
-    request.totalMs = scaled(Pause::DocumentTotal);
-    const HttpResponse response = session.s.http.get(request);
-    QString reason;
-    if (!response.success())
-        reason = response.error.isEmpty() ? QStringLiteral("HTTP %1").arg(response.status) : response.error;
-    else
-        reason = levhaKaydet(session.gAnaDizin, adlandirma, response.body);
+    QByteArray body;
+    QString reason = fetchDocument(session.s.http, address, &body);
+    if (reason.isEmpty())
+        reason = levhaKaydet(session.gAnaDizin, adlandirma, body);
     if (!reason.isEmpty()) {
         session.pr_LogYaz(adlandirma.klavuz + QStringLiteral(" Vergi levhası indirilemedi (\"") + suggestedName +
                           QStringLiteral("\"): ") + reason);
