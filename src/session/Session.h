@@ -36,9 +36,10 @@ struct Services {
     Waiter& waiter;
 };
 
-// The main form's logic (TFrmETebligat without its widgets): its state fields and every
-// handler. The handlers live in the files of their subject (start-up, browser events,
-// queries, login, operations); each is entered through guard() at an event boundary.
+// The run context (TFrmETebligat without its widgets): the services, the command line, the
+// flags the operations share, the log and the site driver, and the shell, browser-event and
+// login handlers (defined in app/ and login/). Each operation keeps its own steps and state
+// in its folder. Every handler is entered through guard() at an event boundary.
 class Session : public QObject {
     Q_OBJECT
 public:
