@@ -6,6 +6,7 @@
 #include "adapters/SqlHostDatabase.h"
 #include "adapters/webengine/BrowserViews.h"
 #include "app/MainForm.h"
+#include "app/ProgressWindow.h"
 #include "session/Session.h"
 #include "app/Splash.h"
 #include "dialog/DlgBox.h"
@@ -32,6 +33,7 @@ struct Application::Parts {
     std::unique_ptr<WidgetDialogs> dialogs;
     std::unique_ptr<BrowserViews> views;
     std::unique_ptr<Session> session;
+    std::unique_ptr<ProgressWindow> progress;
     TFrmSplash* splash = nullptr;
 };
 
@@ -40,11 +42,13 @@ Application::Application(const QStringList& arguments) : p_(std::make_unique<Par
     QtEventPump::setTerminating(false);
     p_->form = std::make_unique<TFrmETebligat>();
     p_->dialogs = std::make_unique<WidgetDialogs>(p_->form.get());
+    p_->progress = std::make_unique<ProgressWindow>();
     p_->views = std::make_unique<BrowserViews>(p_->form->pageWidget(Page::TSWeb),
                                                p_->form->pageWidget(Page::TSChrom),
                                                p_->form->pageWidget(Page::TSInteraktifVergiDairesi));
     Services services{*p_->form,         *p_->dialogs, p_->views->chrom(), p_->views->web(),
-                      p_->views->portal(), p_->http,     p_->db,             p_->waiter};
+                      p_->views->portal(), p_->http,     p_->db,             p_->waiter,
+                      p_->progress.get()};
     p_->session = std::make_unique<Session>(services, CommandLine(arguments));
     p_->views->attach(sessionEvents(*p_->session));
     p_->form->setSession(p_->session.get());
@@ -57,6 +61,7 @@ Application::~Application() {
     // Pages before their profiles, views before the application object.
     p_->views.reset();
     p_->session.reset();
+    p_->progress.reset();
     p_->dialogs.reset();
     p_->form.reset();
 }

@@ -6,6 +6,7 @@
 #include "session/Controls.h"
 #include "session/FormUi.h"
 #include "session/Modes.h"
+#include "session/Progress.h"
 #include "runtime/Waits.h"
 #include "browser/ReadingView.h"
 #include "dialog/Dialogs.h"
@@ -34,6 +35,7 @@ struct Services {
     HttpClient& http;                       // our own requests (captcha picture, documents)
     HostDatabase& db;                       // ADOConnection
     Waiter& waiter;
+    ProgressDisplay* progress = nullptr;    // a batch's progress while the form is hidden (none: not shown)
 };
 
 // The run context (TFrmETebligat without its widgets): the services, the command line, the

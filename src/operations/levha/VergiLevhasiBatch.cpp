@@ -157,21 +157,27 @@ void BtnEVergiLevhasiClick(Session& session) {
         session.pr_LogYaz(istenenYilHataliSatiri(session.gPosDonemYil));
 
     st.toplam = int(firmalar.size());
-    for (int i = 0; i < firmalar.size(); ++i) {
-        session.s.waiter.pumpOnce(0);
-        const LevhaFirmasi& firma = firmalar.at(i);
-        st.sira = i + 1;
-        session.gKlavuz = firma.klavuz;
-        session.pr_LogYaz(isleriBasliyorSatiri(firma.klavuz));
-        // A page that fails for one company is that company's failure; the batch goes on.
-        try {
-            levhaFirmasiIsle(session, firma, istenenYil);
-        } catch (const DomError& e) {
-            st.bekleyen.reset();
-            session.pr_LogYaz(firma.klavuz + QStringLiteral(" Vergi levhası işlemleri sırasında hata oluştu: ") +
-                              QString::fromUtf8(e.what()));
+    {
+        // The form is hidden for the batch: a small window shows which company it is at,
+        // until the last one is done.
+        BatchProgress progress(session.s.progress, st.toplam);
+        for (int i = 0; i < firmalar.size(); ++i) {
+            session.s.waiter.pumpOnce(0);
+            const LevhaFirmasi& firma = firmalar.at(i);
+            st.sira = i + 1;
+            progress.at(st.sira, firma.klavuz);
+            session.gKlavuz = firma.klavuz;
+            session.pr_LogYaz(isleriBasliyorSatiri(firma.klavuz));
+            // A page that fails for one company is that company's failure; the batch goes on.
+            try {
+                levhaFirmasiIsle(session, firma, istenenYil);
+            } catch (const DomError& e) {
+                st.bekleyen.reset();
+                session.pr_LogYaz(firma.klavuz + QStringLiteral(" Vergi levhası işlemleri sırasında hata oluştu: ") +
+                                  QString::fromUtf8(e.what()));
+            }
+            session.pr_LogYaz(isleriBittiSatiri(firma.klavuz));
         }
-        session.pr_LogYaz(isleriBittiSatiri(firma.klavuz));
     }
 
     const QString mesaj = kapanisMesaji(session.gEVergiLevhasiIndirilenFirmaListesi);

@@ -3,6 +3,7 @@
 // message, and the plates that come late or from a new window.
 #include "adapters/webengine/WebEnginePages.h"
 #include "app/MainForm.h"
+#include "app/ProgressWindow.h"
 #include "session/Session.h"
 #include "support/ToolRun.h"
 
@@ -11,8 +12,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QUuid>
 #include <QWebEngineView>
 
@@ -92,7 +95,17 @@ struct Outcome {
     QList<QJsonObject> queries; // the queries the site saw (levha-query events, one per query)
     QStringList documents;      // keys of the plate documents the site handed out
     int openWindows = -1;       // pages of new windows the acting view still holds
+    QStringList progress;       // the progress window's texts while it showed, in order
+    bool progressShownAtEnd = true;
 };
+
+// The tool's progress window.
+etb::ProgressWindow* progressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<etb::ProgressWindow*>(w))
+            return p;
+    return nullptr;
+}
 
 Outcome runBatch(ToolRun& run, const QString& keys, const QString& year) {
     Outcome out;
@@ -102,8 +115,21 @@ Outcome runBatch(ToolRun& run, const QString& keys, const QString& year) {
     if (!run.launch(args))
         return out;
     run.typeCode(run.captchaCode());
+    // The progress window watched while the batch runs (its pauses turn the event loop).
+    etb::ProgressWindow* progress = progressWindow();
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&out, progress] {
+        if (!progress || !progress->isVisible())
+            return;
+        if (out.progress.isEmpty() || out.progress.last() != progress->text())
+            out.progress << progress->text();
+    });
+    watch.start();
     run.press(etb::Ctl::BtnEVergiLevhasi);
     out.closed = run.waitClosed(90000);
+    watch.stop();
+    out.progressShownAtEnd = !progress || progress->isVisible();
     // A late plate has its moment to arrive and be dropped.
     run.waitUntil([] { return false; }, 1500);
     out.log = run.logLines();
@@ -208,6 +234,7 @@ struct BatchCase {
     QVector<QPair<QString, QString>> plates;        // (key, file) saved; nothing else under the root
     QStringList message;                            // the closing message's lines; none: no message
     QVector<QPair<QString, QString>> queries;       // (vergiNo, tcKimlikNo) of each query
+    QStringList progress;                           // the progress window's texts, in order
 };
 
 class VergiLevhasiBatch : public ::testing::TestWithParam<BatchCase> {};
@@ -240,6 +267,11 @@ TEST_P(VergiLevhasiBatch, Runs) {
         EXPECT_EQ(out.queries[i].value(QStringLiteral("vergiNo")).toString(), c.queries[i].first) << i;
         EXPECT_EQ(out.queries[i].value(QStringLiteral("tcKimlikNo")).toString(), c.queries[i].second) << i;
     }
+
+    // While the form is hidden a window shows each company's turn; it is gone when the batch
+    // ends.
+    EXPECT_EQ(out.progress, c.progress);
+    EXPECT_FALSE(out.progressShownAtEnd);
 }
 
 const QString kEmptyStatement = QStringLiteral(
@@ -257,13 +289,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{"10", "2019_10_Vergi_Levhası_12_03_2019_10_15_30.pdf"}, {"11", "2019_11" + kAyse}},
                   {"10 Vergi Levhası Onay Yılı 2019", "11 Vergi Levhası Onay Yılı 2019"},
-                  {{"1234567890", ""}, {"2234567890", "12345678901"}, {"3234567890", ""}}},
+                  {{"1234567890", ""}, {"2234567890", "12345678901"}, {"3234567890", ""}},
+                  {"1 / 3 — 10", "2 / 3 — 11", "3 / 3 — 12"}},
         BatchCase{"keyWithQuote", "O'Ne", "", {},
                   {"O'Ne işleri başlıyor", "O'Ne işleri bitti"}, {},
                   {{"O'Ne", "2019_O'Ne" + kAyse}},
                   {"O'Ne Vergi Levhası Onay Yılı 2019"},
-                  {{"2234567890", ""}}},
-        BatchCase{"emptyKeyList", "", "2019", {}, {kEmptyStatement}, {}, {}, {}, {}},
+                  {{"2234567890", ""}},
+                  {"1 / 1 — O'Ne"}},
+        BatchCase{"emptyKeyList", "", "2019", {}, {kEmptyStatement}, {}, {}, {}, {}, {}},
         // A 9-character tax number with a 10-character identity right after a company with
         // plates: the previous company's plates still shown are not saved under its key.
         BatchCase{"wrongNumberAfterPlates", "10|13", "2018", {},
@@ -273,14 +307,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{"10", "2018_10" + k2018}},
                   {"10 Vergi Levhası Onay Yılı 2018"},
-                  {{"1234567890", ""}}},
+                  {{"1234567890", ""}},
+                  {"1 / 2 — 10", "2 / 2 — 13"}},
         BatchCase{"wantedYearMissing", "10", "", {}, {"10 işleri bitti"}, {},
-                  {{"10", "2017_10" + k2017}}, {"10 Vergi Levhası Onay Yılı 2017"}, {{"1234567890", ""}}},
+                  {{"10", "2017_10" + k2017}}, {"10 Vergi Levhası Onay Yılı 2017"}, {{"1234567890", ""}},
+                  {"1 / 1 — 10"}},
         BatchCase{"wantedYearNotANumber", "10", "2O18", {},
                   {"Vergi levhası yılı bir sayı değil (\"2O18\"); her firmanın listedeki ilk vergi levhası indirilecek.",
                    "10 işleri bitti"},
                   {},
-                  {{"10", "2017_10" + k2017}}, {"10 Vergi Levhası Onay Yılı 2017"}, {{"1234567890", ""}}},
+                  {{"10", "2017_10" + k2017}}, {"10 Vergi Levhası Onay Yılı 2017"}, {{"1234567890", ""}},
+                  {"1 / 1 — 10"}},
         // An approval time the site shows otherwise: that row is passed over, the batch goes on.
         BatchCase{"unreadableApprovalTime", "10|11", "2018",
                   [](QJsonObject& l) { setPlateKey(l, 0, 1, QStringLiteral("onayZamani"), QStringLiteral("2018-05-02")); },
@@ -289,13 +326,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{"10", "2017_10" + k2017}, {"11", "2019_11" + kAyse}},
                   {"10 Vergi Levhası Onay Yılı 2017", "11 Vergi Levhası Onay Yılı 2019"},
-                  {{"1234567890", ""}, {"2234567890", "12345678901"}}},
+                  {{"1234567890", ""}, {"2234567890", "12345678901"}},
+                  {"1 / 2 — 10", "2 / 2 — 11"}},
         // The site shows the plate from a new window: it is saved all the same.
         BatchCase{"viewInNewWindow", "11", "2019",
                   [](QJsonObject& l) { l.insert(QStringLiteral("viewInNewWindow"), true); },
                   {"11 işleri bitti"}, {"11 Vergi levhası indirilemedi: belge beklenen sürede gelmedi."},
                   {{"11", "2019_11" + kAyse}}, {"11 Vergi Levhası Onay Yılı 2019"},
-                  {{"2234567890", "12345678901"}}}),
+                  {{"2234567890", "12345678901"}},
+                  {"1 / 1 — 11"}}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 
 // A plate that comes after its company's limit is dropped, never filed under the next
