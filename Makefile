@@ -15,7 +15,7 @@ export QT_QPA_PLATFORM ?= offscreen
 export QTWEBENGINE_DISABLE_SANDBOX ?= 1
 export QTWEBENGINE_CHROMIUM_FLAGS ?= --disable-gpu --disable-background-networking --disable-component-update --no-first-run
 
-.PHONY: deps build test demo bench screenshots clean
+.PHONY: deps build test demo bench scale screenshots clean
 
 deps:
 	@missing=$$(for p in $(DEBS); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; done); \
@@ -39,6 +39,10 @@ demo: deps build
 
 bench: deps build
 	$(BUILD)/bench/etebligat-bench
+
+# The tax plate batch at scale against the training site: COMPANIES (200) at SCALE (0.1).
+scale: deps build
+	$(BUILD)/bench/etebligat-levha-scale $(or $(COMPANIES),200) $(or $(SCALE),0.1)
 
 screenshots: deps build
 	mkdir -p $(BUILD)/screenshots

@@ -35,6 +35,8 @@ inline constexpr int SgkWatchTurn = 20;            // SGK merge: one turn of the
 inline constexpr int LevhaStep = 1000;             // tax plates: after each step of a company
 inline constexpr int LevhaColour = 500;            // tax plates: before the colour choice
 inline constexpr int LevhaDownloadLimit = 15000;   // tax plates: a company's plate after "Görüntüle"
+inline constexpr int LevhaAnswerLimit = 15000;     // tax plates: a query's answer after "TAMAM"
+inline constexpr int LevhaReread = 250;            // tax plates: between reads of an answer not yet come
 } // namespace Pause
 
 // A pause or limit of the table above, multiplied by the time scale (at least 0).

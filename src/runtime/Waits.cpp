@@ -28,6 +28,13 @@ qint64 tickDistance(qint32 a, qint32 b) {
 
 void Waiter::pr_SureBekle(int ms) {
     const qint64 limit = scaled(ms);
+    if (pausing_ == 0)
+        prescribed_ += limit;
+    struct Pausing {
+        int& depth;
+        explicit Pausing(int& d) : depth(d) { ++depth; }
+        ~Pausing() { --depth; }
+    } pausing(pausing_);
     const qint32 start = now();
     qint64 elapsed = 0;
     do {

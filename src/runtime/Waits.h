@@ -41,6 +41,10 @@ public:
 
     // Waits strictly more than ms (scaled) while pumping; the pump runs at least once.
     void pr_SureBekle(int ms);
+    // The prescribed pauses asked of pr_SureBekle so far, scaled (ms): what a measured run's
+    // wall time is set beside. A pause asked while another one pumps (a handler run by its
+    // pump) overlaps it in time and is not added.
+    qint64 prescribedPauseMs() const { return prescribed_; }
 
     // The flag wait: sure := now; each turn sure2 := now, pump once, if more than the limit
     // (scaled 60000) has passed run onTimeout (which must end with the silent abort; if it
@@ -66,6 +70,8 @@ private:
 
     TickSource& ticks_;
     EventPump& pump_;
+    qint64 prescribed_ = 0;
+    int pausing_ = 0;
 };
 
 } // namespace etb

@@ -51,6 +51,27 @@ TEST_F(Waits, SureBekleWaitsStrictlyMoreThanAsked) {
     }
 }
 
+// The prescribed pauses add up along the run's time line: a pause asked by a handler that
+// runs inside another pause's pump overlaps it and is not counted twice.
+TEST_F(Waits, PrescribedPausesAreCountedOnceWhenNested) {
+    pump.stepMs = 10;
+    waiter.pr_SureBekle(300);
+    EXPECT_EQ(waiter.prescribedPauseMs(), 300);
+    bool nestedRan = false;
+    pump.onTurn = [&](int) {
+        if (!nestedRan) {
+            nestedRan = true;
+            waiter.pr_SureBekle(200);
+        }
+    };
+    waiter.pr_SureBekle(1000);
+    EXPECT_TRUE(nestedRan);
+    EXPECT_EQ(waiter.prescribedPauseMs(), 1300);
+    pump.onTurn = nullptr;
+    waiter.pr_SureBekle(0);
+    EXPECT_EQ(waiter.prescribedPauseMs(), 1300);
+}
+
 TEST_F(Waits, TickDistanceIsTheMagnitudeOfTheSigned32BitDifference) {
     const struct {
         quint32 a, b;

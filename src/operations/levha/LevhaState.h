@@ -12,6 +12,10 @@ namespace etb {
 struct LevhaState {
     // MemVergiLevhasi: the plates of the company being processed.
     QVector<VergiLevhasiRow> MemVergiLevhasi;
+    bool levhaTablosuOkundu = false;  // the last read found a plate table on the page
+    // The last query whose answer was read: a later query's read showing the same plates
+    // still shows this answer.
+    std::optional<LevhaOkumasi> sonCevap;
     // The company whose "Görüntüle" was pressed and whose plate has not arrived yet, with the
     // naming fields of that press; empty while nobody waits (a download then is dropped).
     std::optional<LevhaAdlandirma> bekleyen;

@@ -67,6 +67,32 @@ void goruntuleVeBekle(Session& session, const LevhaAdlandirma& adlandirma) {
     st.bekleyen.reset();
 }
 
+// Reads the query's plates into MemVergiLevhasi. A site slow to answer still shows the
+// previous query's table (or none yet): the table is read again until the answer has come,
+// within its limit. False when it did not come; nothing read is kept then.
+bool sorguCevabiniOku(Session& session, const LevhaNumaralari& numaralar) {
+    LevhaState& st = levhaState(session);
+    const QString sorgu = numaralar.vergiNoAlani.value_or(QString()) + QLatin1Char('|') +
+                          numaralar.tcKimlikNoAlani.value_or(QString());
+    const qint32 start = session.s.waiter.now();
+    for (;;) {
+        st.MemVergiLevhasi.clear();
+        pr_GetVergiLevhasiList(session);
+        LevhaOkumasi okuma{sorgu, st.levhaTablosuOkundu, {}};
+        for (const VergiLevhasiRow& row : st.MemVergiLevhasi)
+            okuma.onayKodlari << row.OnayKodu;
+        if (!cevapGelmedi(okuma, st.sonCevap)) {
+            st.sonCevap = okuma;
+            return true;
+        }
+        if (tickDistance(start, session.s.waiter.now()) > scaled(Pause::LevhaAnswerLimit)) {
+            st.MemVergiLevhasi.clear();
+            return false;
+        }
+        session.pr_SureBekle(Pause::LevhaReread);
+    }
+}
+
 // One company: the query form, its plates, the plate choice and "Görüntüle".
 void levhaFirmasiIsle(Session& session, const LevhaFirmasi& firma, std::optional<int> istenenYil) {
     LevhaState& st = levhaState(session);
@@ -89,8 +115,11 @@ void levhaFirmasiIsle(Session& session, const LevhaFirmasi& firma, std::optional
     }
     d.fn_DegerleTikla(QStringLiteral("TAMAM"), kButton, true);
     session.pr_SureBekle(Pause::LevhaStep);
-    st.MemVergiLevhasi.clear();
-    pr_GetVergiLevhasiList(session);
+    if (!sorguCevabiniOku(session, numaralar)) {
+        session.pr_LogYaz(cevapGelmediSatiri(klavuz));
+        session.pr_LogYaz(levhaBulunamadiSatiri(klavuz));
+        return;
+    }
     session.pr_SureBekle(Pause::LevhaStep);
 
     // The plate of the wanted year, else the first one.
@@ -191,7 +220,9 @@ void pr_GetVergiLevhasiList(Session& session) {
     TableReader reader;
     reader.rule = vergiLevhasiCells();
     reader.pumpPerTable = true;
+    st.levhaTablosuOkundu = false;
     reader.takeOver = [&st, &waiter](const TextMatrix& grid) {
+        st.levhaTablosuOkundu = st.levhaTablosuOkundu || levhaTablosuMu(grid);
         st.MemVergiLevhasi += levhaSatirlari(grid, [&waiter] { waiter.pumpOnce(0); });
     };
     session.driver.pr_TablolariTara(reader);

@@ -81,6 +81,13 @@ QVector<VergiLevhasiRow> levhaSatirlari(const TextMatrix& grid, const std::funct
     return rows;
 }
 
+bool cevapGelmedi(const LevhaOkumasi& simdi, const std::optional<LevhaOkumasi>& sonCevap) {
+    if (!simdi.tabloVar)
+        return true;
+    return sonCevap && !simdi.onayKodlari.isEmpty() && simdi.sorgu != sonCevap->sorgu &&
+           simdi.onayKodlari == sonCevap->onayKodlari;
+}
+
 std::optional<OnayZamani> onayZamaniOku(const QString& onayZamani) {
     QString metin = onayZamani;
     metin.replace(QLatin1Char('/'), QLatin1Char('.'));
@@ -164,6 +171,10 @@ QString indirilenLevhaSatiri(const QString& klavuz, const QString& yil) {
 QString istenenYilHataliSatiri(const QString& gPosDonemYil) {
     return QStringLiteral("Vergi levhası yılı bir sayı değil (\"") + gPosDonemYil +
            QStringLiteral("\"); her firmanın listedeki ilk vergi levhası indirilecek.");
+}
+
+QString cevapGelmediSatiri(const QString& klavuz) {
+    return klavuz + QStringLiteral(" Vergi levhası sorgusunun cevabı beklenen sürede gelmedi; sayfadaki vergi levhaları bu firmanın değil, kaydedilmedi.");
 }
 
 QString kapanisMesaji(const QStringList& indirilenler) {

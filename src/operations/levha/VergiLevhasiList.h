@@ -111,6 +111,19 @@ struct LevhaNumaralari {
 // 10-character vergino or an 11-character TCNo.
 LevhaNumaralari levhaNumaralari(const QString& vergino, const QString& TCNo);
 
+// One read of the plate table after "TAMAM", as far as it tells whose answer the page shows.
+struct LevhaOkumasi {
+    QString sorgu;            // the numbers asked, as filled ("vergiNo|tcKimlikNo")
+    bool tabloVar = false;    // a plate table stood on the page
+    QStringList onayKodlari;  // the approval codes of its plates, in row order
+};
+
+// The query's answer has not come yet: no plate table stands on the page, or the numbers
+// asked differ from the last answered query's and the page shows exactly the plates read
+// after that query (approval codes are a plate's own, so another taxpayer's answer never
+// repeats them). A table without plates is taken as the answer.
+bool cevapGelmedi(const LevhaOkumasi& simdi, const std::optional<LevhaOkumasi>& sonCevap);
+
 // --- Log lines and the closing message ----------------------------------------------------------
 
 QString isleriBasliyorSatiri(const QString& klavuz);   // klavuz + " işleri başlıyor"
@@ -121,6 +134,8 @@ QString isleriBittiSatiri(const QString& klavuz);      // klavuz + " işleri bit
 QString indirilenLevhaSatiri(const QString& klavuz, const QString& yil);
 // A wanted year that is not a whole number: every company gets its first plate.
 QString istenenYilHataliSatiri(const QString& gPosDonemYil);
+// The query's answer did not come within its limit: nothing the page shows is saved for it.
+QString cevapGelmediSatiri(const QString& klavuz);
 // The closing message: every line followed by a line break, then
 // "Firmalarına ait Vergi levhaları indirilmiştir."; "" when no plate was saved (no message).
 QString kapanisMesaji(const QStringList& indirilenler);

@@ -5,7 +5,7 @@
 #include "app/MainForm.h"
 #include "app/ProgressWindow.h"
 #include "session/Session.h"
-#include "support/ToolRun.h"
+#include "LevhaRun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,47 +30,6 @@ double scale(double fallback = 0.05) {
     bool ok = false;
     const double s = qEnvironmentVariable("ETB_LEVHA_SCALE").toDouble(&ok);
     return ok && s > 0 ? s : fallback;
-}
-
-// A company of the host's general database (its main record).
-struct Firma {
-    const char* klavuz;
-    const char* vergino;
-    const char* tcNo;
-};
-
-// Adds companies to the run's talpogenel beside its company database.
-bool addCompanies(ToolRun& run, const QVector<Firma>& firmalar) {
-    const QString name = QUuid::createUuid().toString();
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QFileInfo(run.companyDb()).absolutePath() + QStringLiteral("/talpogenel.db"));
-        ok = db.open();
-        for (const Firma& f : firmalar) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("INSERT INTO FirmalarListesi (klavuz, subeno, subea, vergino, Edit3) VALUES (?, 1, 'Merkez', ?, ?)"));
-            q.addBindValue(QString::fromUtf8(f.klavuz));
-            q.addBindValue(QString::fromUtf8(f.vergino));
-            q.addBindValue(QString::fromUtf8(f.tcNo));
-            ok = ok && q.exec();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
-// The training site's tax plate scenario with changes to its "levha" block.
-QJsonObject levhaScenario(const std::function<void(QJsonObject&)>& change) {
-    QFile f(TrainingSite::scenarioPath(QStringLiteral("levha")));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject s = QJsonDocument::fromJson(f.readAll()).object();
-    QJsonObject levha = s.value(QStringLiteral("levha")).toObject();
-    if (change)
-        change(levha);
-    s.insert(QStringLiteral("levha"), levha);
-    return s;
 }
 
 // Sets a key on plate p of taxpayer m.
@@ -334,7 +293,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {"11 işleri bitti"}, {"11 Vergi levhası indirilemedi: belge beklenen sürede gelmedi."},
                   {{"11", "2019_11" + kAyse}}, {"11 Vergi Levhası Onay Yılı 2019"},
                   {{"2234567890", "12345678901"}},
-                  {"1 / 1 — 11"}}),
+                  {"1 / 1 — 11"}},
+        // A site slow to answer the query: no table before the first answer, then the first
+        // company's plates while the second one's answer is on its way. Each company gets
+        // its own plate.
+        BatchCase{"slowQueryAnswer", "10|11", "2019",
+                  [](QJsonObject& l) { l.insert(QStringLiteral("queryDelayMs"), 400); },
+                  {"10 işleri bitti", "11 işleri bitti"}, {},
+                  {{"10", "2019_10_Vergi_Levhası_12_03_2019_10_15_30.pdf"}, {"11", "2019_11" + kAyse}},
+                  {"10 Vergi Levhası Onay Yılı 2019", "11 Vergi Levhası Onay Yılı 2019"},
+                  {{"1234567890", ""}, {"2234567890", "12345678901"}},
+                  {"1 / 2 — 10", "2 / 2 — 11"}},
+        // An answer that never comes within its limit: nothing is saved for that company.
+        BatchCase{"queryNeverAnswered", "10|11", "2019",
+                  [](QJsonObject& l) { l.insert(QStringLiteral("queryDelayMs"), 600000); },
+                  {"10 Vergi levhası sorgusunun cevabı beklenen sürede gelmedi; sayfadaki vergi levhaları bu firmanın "
+                   "değil, kaydedilmedi.",
+                   "10 Vergi levhası bulunamadı", "10 işleri bitti", "11 işleri bitti"},
+                  {},
+                  {},
+                  {},
+                  {{"1234567890", ""}, {"2234567890", "12345678901"}},
+                  {"1 / 2 — 10", "2 / 2 — 11"}}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 
 // A plate that comes after its company's limit is dropped, never filed under the next

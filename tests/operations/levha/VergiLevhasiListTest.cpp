@@ -229,6 +229,33 @@ TEST(LevhaNumbers, TheLengthRulesFillTheFieldsAndDecideTheQuery) {
     }
 }
 
+// Whose answer the page shows after "TAMAM": a slow site still shows the previous query's
+// table, or none at all before the first answer.
+TEST(LevhaAnswer, ThePreviousQuerysPlatesOrNoTableMeanTheAnswerHasNotCome) {
+    const LevhaOkumasi onceki{QStringLiteral("1234567890|"), true, {QStringLiteral("VL1"), QStringLiteral("VL2")}};
+    const struct {
+        const char* what;
+        LevhaOkumasi simdi;
+        std::optional<LevhaOkumasi> son;
+        bool gelmedi;
+    } cases[] = {
+        {"no table yet, first query", {QStringLiteral("1234567890|"), false, {}}, std::nullopt, true},
+        {"no table yet, after an answer", {QStringLiteral("2234567890|"), false, {}}, onceki, true},
+        {"first query answered", {QStringLiteral("1234567890|"), true, {QStringLiteral("VL1")}}, std::nullopt, false},
+        {"other numbers, the previous plates still shown",
+         {QStringLiteral("2234567890|"), true, {QStringLiteral("VL1"), QStringLiteral("VL2")}}, onceki, true},
+        {"same numbers again (one taxpayer under two keys)",
+         {QStringLiteral("1234567890|"), true, {QStringLiteral("VL1"), QStringLiteral("VL2")}}, onceki, false},
+        {"other numbers, other plates", {QStringLiteral("2234567890|"), true, {QStringLiteral("VL9")}}, onceki, false},
+        {"other numbers, one plate fewer", {QStringLiteral("2234567890|"), true, {QStringLiteral("VL1")}}, onceki, false},
+        {"other numbers, no plate", {QStringLiteral("2234567890|"), true, {}}, onceki, false},
+        {"no plate after no plate", {QStringLiteral("2234567890|"), true, {}},
+         LevhaOkumasi{QStringLiteral("1234567890|"), true, {}}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cevapGelmedi(c.simdi, c.son), c.gelmedi) << c.what;
+}
+
 TEST(LevhaTexts, LinesAndTheClosingMessage) {
     EXPECT_EQ(hataliNumaraSatiri("00123"), "00123 Vergi no veya TCKN bilgisi hatalı kontrol ediniz");
     EXPECT_EQ(levhaBulunamadiSatiri("00123"), "00123 Vergi levhası bulunamadı");

@@ -70,6 +70,7 @@ bool LevhaScenario::fromJson(const QJsonObject& root, LevhaScenario* out, QStrin
     }
     const QJsonObject block = blockValue.toObject();
     s.viewDelayMs = number(block, "viewDelayMs");
+    s.queryDelayMs = number(block, "queryDelayMs");
     s.viewInNewWindow = flag(block, "viewInNewWindow", false);
     QJsonArray mukellefler;
     if (!objects(block, "mukellefler", QStringLiteral("levha taxpayer"), &mukellefler, error))
@@ -217,9 +218,11 @@ void LevhaSite::query(AppSession* session, const Request& request, const Exchang
                                     {QStringLiteral("onayZamani"), l.onayZamani}});
         }
     }
-    exchange->sendJson(json({{QStringLiteral("ok"), true},
-                             {QStringLiteral("mukellef"), found},
-                             {QStringLiteral("levhalar"), list}}));
+    // A slow service answers late; the page keeps the previous answer meanwhile.
+    const QByteArray answer = json({{QStringLiteral("ok"), true},
+                                    {QStringLiteral("mukellef"), found},
+                                    {QStringLiteral("levhalar"), list}});
+    state_->later(scenario_.queryDelayMs, state_, [exchange, answer] { exchange->sendJson(answer); });
 }
 
 void LevhaSite::view(AppSession* session, const Request& request, const ExchangePtr& exchange) {

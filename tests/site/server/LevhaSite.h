@@ -27,10 +27,12 @@ struct ScenarioMukellef {
     QList<ScenarioLevha> levhalar;
 };
 
-// The tax plate block of a scenario: "levha": {"mukellefler", "viewDelayMs", "viewInNewWindow"}.
+// The tax plate block of a scenario: "levha": {"mukellefler", "viewDelayMs", "viewInNewWindow",
+// "queryDelayMs"}.
 struct LevhaScenario {
     QList<ScenarioMukellef> mukellefler;
     int viewDelayMs = 0;           // the document follows "Görüntüle" this late
+    int queryDelayMs = 0;          // the query's answer is shown this late after "TAMAM"
     bool viewInNewWindow = false;  // the document is opened from a new window (window.open)
 
     static bool fromJson(const QJsonObject& root, LevhaScenario* out, QString* error);
