@@ -196,6 +196,8 @@ struct BatchCase {
     QStringList progress;                           // the progress window's texts, in order
 };
 
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
 class VergiLevhasiBatch : public ::testing::TestWithParam<BatchCase> {};
 
 TEST_P(VergiLevhasiBatch, Runs) {
