@@ -10,6 +10,13 @@ QString clickById(const QString& id) {
     return QStringLiteral("document.getElementById(") + jsLiteral(id) + QStringLiteral(").click();");
 }
 
+QString clickByIdWhenCellShows(const QString& id, const QString& cellText) {
+    return QStringLiteral("(function(){var c=document.getElementsByTagName(\"TD\");"
+                          "for(var i=0;i<c.length;i++){if(c[i].textContent.trim()===") +
+           jsLiteral(cellText) + QStringLiteral("){document.getElementById(") + jsLiteral(id) +
+           QStringLiteral(").click();return;}}})();");
+}
+
 QString valueById(const QString& id, const QString& value) {
     return QStringLiteral("document.getElementById(") + jsLiteral(id) + QStringLiteral(").value=") +
            jsLiteral(value) + QLatin1Char(';');

@@ -8,6 +8,9 @@ namespace etb {
 // e.g. document.getElementById("gen__1010").click();
 namespace ChromScripts {
 QString clickById(const QString& id);
+// Clicks the element only while a table cell of the page shows exactly `cellText` (blanks
+// around it left out): a page still showing an earlier answer is not acted on.
+QString clickByIdWhenCellShows(const QString& id, const QString& cellText);
 QString valueById(const QString& id, const QString& value);
 // Date fields: the site's visible date input carries the field id with "date-" in front.
 QString dateValueById(const QString& id, const QString& value);

@@ -56,7 +56,7 @@ QString SiteDriver::fn_ElemanSiraBul(const QString& text, const QString& tag) {
     }
 }
 
-void SiteDriver::pr_SinifElemanTikla(const QString& cls, const QString& text, bool flag) {
+void SiteDriver::pr_SinifElemanTikla(const QString& cls, const QString& text, bool flag, const QString& whenCellShows) {
     const QVector<Element> found =
         web_.query(firstOf(Source::ByClass, cls,
                             {Rule{{Test{Prop::Value, Test::Equals, text}}}, Rule{{Test{Prop::Id, Test::Equals, text}}}}));
@@ -65,7 +65,7 @@ void SiteDriver::pr_SinifElemanTikla(const QString& cls, const QString& text, bo
     const Element& target = found.first();
     if (flag)
         web_.click(target);
-    pr_ChromButtonClik(target.values.value(0));
+    pr_ChromButtonClik(target.values.value(0), whenCellShows);
 }
 
 void SiteDriver::fn_DegerleTikla(const QString& text, const QString& cls, bool flag) {

@@ -12,10 +12,10 @@ SiteDriver::SiteDriver(ActingView& chrom, ReadingView& web, Waiter& waiter, Driv
 
 void SiteDriver::runChromScript(const QString& code) { chrom_.runScript(code); }
 
-void SiteDriver::pr_ChromButtonClik(const QString& id) {
+void SiteDriver::pr_ChromButtonClik(const QString& id, const QString& whenCellShows) {
     show(true);
     pr_SureBekle(Pause::ChromClick);
-    CodeStr = ChromScripts::clickById(id);
+    CodeStr = whenCellShows.isEmpty() ? ChromScripts::clickById(id) : ChromScripts::clickByIdWhenCellShows(id, whenCellShows);
     runChromScript(CodeStr);
 }
 

@@ -45,8 +45,9 @@ public:
 
     // ---- the acting view ----
     void runChromScript(const QString& code);
-    // Brings the acting view to the front, pauses, and clicks the element with this id there.
-    void pr_ChromButtonClik(const QString& id);
+    // Brings the acting view to the front, pauses, and clicks the element with this id there;
+    // with whenCellShows, only while a table cell of its page shows that text.
+    void pr_ChromButtonClik(const QString& id, const QString& whenCellShows = {});
 
     // ---- element queries of the reading view (one round trip each) ----
     // The walk over every element that clicks by tag and text (once per id, each click
@@ -56,7 +57,8 @@ public:
                            const std::function<void(const QString&)>& beforeChromClick = {});
     bool fn_ElemanAra(const QString& text, const QString& cls);
     QString fn_ElemanSiraBul(const QString& text, const QString& tag);
-    void pr_SinifElemanTikla(const QString& cls, const QString& text, bool flag);
+    // whenCellShows: the acting view's click, as pr_ChromButtonClik takes it.
+    void pr_SinifElemanTikla(const QString& cls, const QString& text, bool flag, const QString& whenCellShows = {});
     void fn_DegerleTikla(const QString& text, const QString& cls, bool flag);
     void pr_AlanDoldur(const QString& marker, const QString& cls, const QString& value, bool dateFlag);
     void pr_IdDegerYaz(const QString& tag, const QString& titleText, const QString& value, const QString& cls,

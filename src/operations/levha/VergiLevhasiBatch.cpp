@@ -32,11 +32,12 @@ std::optional<QString> goruntuleDugmesi(ReadingView& web) {
     return found.first().values.value(0);
 }
 
-// Presses "Görüntüle" in the acting view for one company and waits, bounded, until the plate
-// that answers it has been saved or has failed. The naming fields are the company's, taken at
-// the press: the company waits from the click on, so a download started by an earlier press
-// during the pause before it is not taken for this one.
-void goruntuleVeBekle(Session& session, const LevhaAdlandirma& adlandirma) {
+// Presses "Görüntüle" in the acting view for one company (while its page shows the chosen
+// plate's approval code) and waits, bounded, until the plate that answers it has been saved
+// or has failed. The naming fields are the company's, taken at the press: the company waits
+// from the click on, so a download started by an earlier press during the pause before it is
+// not taken for this one.
+void goruntuleVeBekle(Session& session, const LevhaAdlandirma& adlandirma, const QString& onayKodu) {
     LevhaState& st = levhaState(session);
     const std::optional<QString> id = goruntuleDugmesi(session.s.web);
     if (!id) {
@@ -46,7 +47,7 @@ void goruntuleVeBekle(Session& session, const LevhaAdlandirma& adlandirma) {
     session.s.ui.setActivePage(Page::TSChrom);
     session.pr_SureBekle(Pause::ChromClick);
     levhaBekle(session, adlandirma);
-    session.driver.CodeStr = ChromScripts::clickById(*id);
+    session.driver.CodeStr = ChromScripts::clickByIdWhenCellShows(*id, onayKodu);
     session.driver.runChromScript(session.driver.CodeStr);
     const qint32 start = session.s.waiter.now();
     // The site's moment to answer, then the rest of the company's limit. A plate that has
@@ -129,11 +130,14 @@ void levhaFirmasiIsle(Session& session, const LevhaFirmasi& firma, std::optional
     if (secim.satir >= 0) {
         session.gVergiLevhasiYil = secim.yil;
         session.gVergiLevhasiTarih = secim.tarih;
-        d.pr_SinifElemanTikla(QStringLiteral("csc-mini-button"), secim.ButonName, true);
+        // The acting view gets its "TAMAM" a click pause later than the reading view: it acts
+        // only once its page shows the chosen plate, never on the previous company's table.
+        const QString onayKodu = st.MemVergiLevhasi.at(secim.satir).OnayKodu;
+        d.pr_SinifElemanTikla(QStringLiteral("csc-mini-button"), secim.ButonName, true, onayKodu);
         session.pr_SureBekle(Pause::LevhaColour);
         d.fn_DegerleTikla(QStringLiteral("vrglvhRenk-gen__"), QStringLiteral("csc-radiobutton"), true);
         session.pr_SureBekle(Pause::LevhaStep);
-        goruntuleVeBekle(session, LevhaAdlandirma{klavuz, secim.yil, secim.tarih});
+        goruntuleVeBekle(session, LevhaAdlandirma{klavuz, secim.yil, secim.tarih}, onayKodu);
         pr_SekmeleriKapat(session);
     }
     if (st.MemVergiLevhasi.isEmpty())

@@ -71,6 +71,8 @@ bool LevhaScenario::fromJson(const QJsonObject& root, LevhaScenario* out, QStrin
     const QJsonObject block = blockValue.toObject();
     s.viewDelayMs = number(block, "viewDelayMs");
     s.queryDelayMs = number(block, "queryDelayMs");
+    for (const QJsonValue& v : block.value(QLatin1String("queryDelaysMs")).toArray())
+        s.queryDelaysMs.append(qMax(0, v.toInt()));
     s.viewInNewWindow = flag(block, "viewInNewWindow", false);
     QJsonArray mukellefler;
     if (!objects(block, "mukellefler", QStringLiteral("levha taxpayer"), &mukellefler, error))
@@ -117,6 +119,7 @@ bool LevhaSite::checkScenario(const QJsonObject& scenario, QString* error) const
 void LevhaSite::takeScenario(const QJsonObject& scenario) {
     QString error;
     LevhaScenario::fromJson(scenario, &scenario_, &error);
+    queries_ = 0;
 }
 
 QString LevhaSite::fileName(const ScenarioLevha& levha) const {
@@ -129,6 +132,7 @@ QString LevhaSite::fileName(const ScenarioLevha& levha) const {
 
 void LevhaSite::reset() {
     documentKeys_.clear();
+    queries_ = 0;
     for (int i = 0; i < scenario_.mukellefler.size(); ++i) {
         const ScenarioMukellef& m = scenario_.mukellefler.at(i);
         QVector<QString> keys;
@@ -222,7 +226,8 @@ void LevhaSite::query(AppSession* session, const Request& request, const Exchang
     const QByteArray answer = json({{QStringLiteral("ok"), true},
                                     {QStringLiteral("mukellef"), found},
                                     {QStringLiteral("levhalar"), list}});
-    state_->later(scenario_.queryDelayMs, state_, [exchange, answer] { exchange->sendJson(answer); });
+    const int delay = scenario_.queryDelayMs + scenario_.queryDelaysMs.value(queries_++, 0);
+    state_->later(delay, state_, [exchange, answer] { exchange->sendJson(answer); });
 }
 
 void LevhaSite::view(AppSession* session, const Request& request, const ExchangePtr& exchange) {

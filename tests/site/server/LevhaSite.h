@@ -28,11 +28,12 @@ struct ScenarioMukellef {
 };
 
 // The tax plate block of a scenario: "levha": {"mukellefler", "viewDelayMs", "viewInNewWindow",
-// "queryDelayMs"}.
+// "queryDelayMs", "queryDelaysMs"}.
 struct LevhaScenario {
     QList<ScenarioMukellef> mukellefler;
     int viewDelayMs = 0;           // the document follows "Görüntüle" this late
     int queryDelayMs = 0;          // the query's answer is shown this late after "TAMAM"
+    QList<int> queryDelaysMs;      // and the n-th query of the run (in arrival order) this much later
     bool viewInNewWindow = false;  // the document is opened from a new window (window.open)
 
     static bool fromJson(const QJsonObject& root, LevhaScenario* out, QString* error);
@@ -59,4 +60,5 @@ private:
     SiteState* state_;
     LevhaScenario scenario_;
     QVector<QVector<QString>> documentKeys_;  // [taxpayer][plate] -> address key in the store
+    int queries_ = 0;                         // queries answered since the scenario's start
 };
