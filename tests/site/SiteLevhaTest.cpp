@@ -10,6 +10,7 @@
 #include "ApplicationSite.h"
 #include "ControlApi.h"
 #include "HttpFrontEnd.h"
+#include "SiteRig.h"
 #include "Scenario.h"
 #include "SiteState.h"
 #include "operations/levha/VergiLevhasiList.h"
@@ -79,66 +80,15 @@ QString pdfText(const QByteArray& pdf) {
 // ---------------------------------------------------------------------------------------------
 // The handler in-process.
 
-struct Answer {
-    int status = 0;
-    QByteArray body;
-    QByteArray contentType, disposition;
-    QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
-};
-
-class LevhaHttp : public ::testing::Test {
+class LevhaHttp : public ::testing::Test, protected InProcessSite {
 protected:
-    LevhaHttp() : application(&state), server([this](const Request& r, const ExchangePtr& e) {
-        if (!handleControlRequest(&state, r, e))
-            application.handle(r, e);
-    }) {}
+    void SetUp() override { ASSERT_EQ(loadScenario(levhaScenario()), QString()); }
 
-    void SetUp() override {
-        Scenario scenario;
-        QString error;
-        ASSERT_TRUE(Scenario::fromJson(QJsonDocument(levhaScenario()).toJson(), &scenario, &error)) << qPrintable(error);
-        ASSERT_TRUE(state.load(scenario, &error)) << qPrintable(error);
-        port = server.listen(QHostAddress::LocalHost, 0);
-        ASSERT_NE(port, 0);
-        token = state.openSession(QStringLiteral("kullaniciKodu"))->token;
-    }
-
-    Answer send(const QByteArray& verb, const QString& pathAndQuery, const QByteArray& body = {}) {
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(pathAndQuery)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply* reply = network.sendCustomRequest(request, verb, body);
-        QEventLoop loop;
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        Answer a;
-        a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        a.body = reply->readAll();
-        a.contentType = reply->rawHeader("Content-Type");
-        a.disposition = reply->rawHeader("Content-Disposition");
-        delete reply;
-        return a;
-    }
     Answer call(const QString& name, const QJsonObject& body, bool withToken = true) {
         return send("POST", QStringLiteral("/api/levha/") + name + (withToken ? QStringLiteral("?token=") + token : QString()),
                     QJsonDocument(body).toJson(QJsonDocument::Compact));
     }
 
-    QList<QJsonObject> events(const QString& kind) {
-        QList<QJsonObject> out;
-        for (const QJsonValue& v : state.events())
-            if (v.toObject().value(QStringLiteral("kind")).toString() == kind)
-                out << v.toObject();
-        return out;
-    }
-
-    SiteState state{TrainingSite::siteDir()};
-    ApplicationSite application;
-    HttpFrontEnd server;
-    QNetworkAccessManager network;
-    quint16 port = 0;
-    QString token;
 };
 
 TEST_F(LevhaHttp, TheQueryFindsATaxpayerByEitherNumberAndRecordsWhatTheFormHeld) {

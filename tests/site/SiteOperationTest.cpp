@@ -9,6 +9,7 @@
 #include "ApplicationSite.h"
 #include "ControlApi.h"
 #include "HttpFrontEnd.h"
+#include "SiteRig.h"
 #include "Scenario.h"
 #include "SiteState.h"
 
@@ -87,68 +88,17 @@ QJsonObject demoWith(const QJsonObject& changes) {
     return scenario;
 }
 
-struct Answer {
-    int status = 0;
-    QByteArray body;
-    QByteArray contentType, disposition;
-    QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
-};
-
-class SiteOperationTest : public ::testing::Test {
+class SiteOperationTest : public ::testing::Test, protected InProcessSite {
 protected:
-    SiteOperationTest() : application(&state), server([this](const Request& r, const ExchangePtr& e) {
-        if (!handleControlRequest(&state, r, e))
-            application.handle(r, e);
-    }) {
-        application.addOperation(std::make_unique<DenemeSite>(&state));
-    }
+    SiteOperationTest() { application.addOperation(std::make_unique<DenemeSite>(&state)); }
 
     void SetUp() override {
-        Scenario scenario;
-        QString error;
         const QJsonObject deneme{{QStringLiteral("selam"), QStringLiteral("Merhaba")},
                                  {QStringLiteral("belge"), QStringLiteral("D-1")}};
-        ASSERT_TRUE(Scenario::fromJson(QJsonDocument(demoWith({{QStringLiteral("deneme"), deneme}})).toJson(),
-                                       &scenario, &error));
-        ASSERT_TRUE(state.load(scenario, &error)) << qPrintable(error);
-        port = server.listen(QHostAddress::LocalHost, 0);
-        ASSERT_NE(port, 0);
-        token = state.openSession(QStringLiteral("kullaniciKodu"))->token;
+        ASSERT_EQ(loadScenario(demoWith({{QStringLiteral("deneme"), deneme}})), QString());
     }
 
-    Answer send(const QByteArray& verb, const QString& pathAndQuery, const QByteArray& body = {}) {
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(pathAndQuery)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply* reply = network.sendCustomRequest(request, verb, body);
-        QEventLoop loop;
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        Answer a;
-        a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        a.body = reply->readAll();
-        a.contentType = reply->rawHeader("Content-Type");
-        a.disposition = reply->rawHeader("Content-Disposition");
-        delete reply;
-        return a;
-    }
-    Answer get(const QString& pathAndQuery) { return send("GET", pathAndQuery); }
-
-    QList<QJsonObject> documentEvents() {
-        QList<QJsonObject> out;
-        for (const QJsonValue& v : state.events())
-            if (v.toObject().value(QStringLiteral("kind")).toString() == QStringLiteral("document"))
-                out << v.toObject();
-        return out;
-    }
-
-    SiteState state{TrainingSite::siteDir()};
-    ApplicationSite application;
-    HttpFrontEnd server;
-    QNetworkAccessManager network;
-    quint16 port = 0;
-    QString token;
+    QList<QJsonObject> documentEvents() { return events(QStringLiteral("document")); }
 };
 
 TEST_F(SiteOperationTest, ARegisteredOperationAnswersUnderItsPrefixBehindTheSessionCheck) {

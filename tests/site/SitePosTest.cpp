@@ -7,6 +7,7 @@
 #include "ApplicationSite.h"
 #include "ControlApi.h"
 #include "HttpFrontEnd.h"
+#include "SiteRig.h"
 #include "PosSite.h"
 #include "Scenario.h"
 #include "SiteState.h"
@@ -36,47 +37,11 @@ QJsonObject posScenario(const QJsonObject& posChanges = {}) {
     return scenario;
 }
 
-struct Answer {
-    int status = 0;
-    QByteArray body;
-    QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
-};
-
-class SitePosTest : public ::testing::Test {
+class SitePosTest : public ::testing::Test, protected InProcessSite {
 protected:
-    SitePosTest() : application(&state), server([this](const Request& r, const ExchangePtr& e) {
-        if (!handleControlRequest(&state, r, e))
-            application.handle(r, e);
-    }) {}
-
     void SetUp() override { load(posScenario({{QStringLiteral("queryDelayMs"), 0}})); }
 
-    void load(const QJsonObject& json) {
-        Scenario scenario;
-        QString error;
-        ASSERT_TRUE(Scenario::fromJson(QJsonDocument(json).toJson(), &scenario, &error)) << qPrintable(error);
-        ASSERT_TRUE(state.load(scenario, &error)) << qPrintable(error);
-        if (port == 0)
-            port = server.listen(QHostAddress::LocalHost, 0);
-        ASSERT_NE(port, 0);
-        token = state.openSession(QStringLiteral("kullaniciKodu"))->token;
-    }
-
-    Answer send(const QByteArray& verb, const QString& pathAndQuery, const QByteArray& body = {}) {
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(pathAndQuery)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply* reply = network.sendCustomRequest(request, verb, body);
-        QEventLoop loop;
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        Answer a;
-        a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        a.body = reply->readAll();
-        delete reply;
-        return a;
-    }
+    void load(const QJsonObject& json) { ASSERT_EQ(loadScenario(json), QString()); }
 
     Answer query(const QString& ay, const QString& yil, bool withToken = true) {
         const QString path = QStringLiteral("/api/pos/sorgu") + (withToken ? QStringLiteral("?token=") + token : QString());
@@ -84,20 +49,7 @@ protected:
                     QJsonDocument(QJsonObject{{QStringLiteral("ay"), ay}, {QStringLiteral("yil"), yil}}).toJson());
     }
 
-    QList<QJsonObject> queryEvents() {
-        QList<QJsonObject> out;
-        for (const QJsonValue& v : state.events())
-            if (v.toObject().value(QStringLiteral("kind")).toString() == QStringLiteral("pos-query"))
-                out << v.toObject();
-        return out;
-    }
-
-    SiteState state{TrainingSite::siteDir()};
-    ApplicationSite application;
-    HttpFrontEnd server;
-    QNetworkAccessManager network;
-    quint16 port = 0;
-    QString token;
+    QList<QJsonObject> queryEvents() { return events(QStringLiteral("pos-query")); }
 };
 
 TEST_F(SitePosTest, TheQueryAnswersThePeriodsRowsAndRecordsWhatWasSelected) {

@@ -10,6 +10,7 @@
 #include "ApplicationSite.h"
 #include "ControlApi.h"
 #include "HttpFrontEnd.h"
+#include "SiteRig.h"
 #include "Scenario.h"
 #include "SiteState.h"
 #include "operations/sozlesme/FillPlan.h"
@@ -54,24 +55,11 @@ QJsonObject scenarioFile(const QString& name) {
 // ---------------------------------------------------------------------------------------------
 // The handler's answers, in-process.
 
-class SozlesmeCalls : public ::testing::Test {
+class SozlesmeCalls : public ::testing::Test, protected InProcessSite {
 protected:
-    SozlesmeCalls() : application(&state), server([this](const Request& r, const ExchangePtr& e) {
-        if (!handleControlRequest(&state, r, e))
-            application.handle(r, e);
-    }) {}
+    void SetUp() override { ASSERT_EQ(loadScenario(scenarioFile(QStringLiteral("sozlesme"))), QString()); }
 
-    void SetUp() override {
-        Scenario scenario;
-        QString error;
-        ASSERT_TRUE(Scenario::fromJson(QJsonDocument(scenarioFile(QStringLiteral("sozlesme"))).toJson(), &scenario,
-                                       &error));
-        ASSERT_TRUE(state.load(scenario, &error)) << qPrintable(error);
-        port = server.listen(QHostAddress::LocalHost, 0);
-        ASSERT_NE(port, 0);
-        token = state.openSession(QStringLiteral("kullaniciKodu"))->token;
-    }
-
+    // The answer's object and how long it took.
     struct Answer {
         int status = 0;
         QJsonObject object;
@@ -79,41 +67,12 @@ protected:
     };
 
     Answer send(const QByteArray& verb, const QString& pathAndQuery, const QJsonObject& body = {}) {
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(pathAndQuery)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QElapsedTimer clock;
-        clock.start();
-        QNetworkReply* reply = network.sendCustomRequest(
-            request, verb, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact));
-        QEventLoop loop;
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        Answer a;
-        a.ms = clock.elapsed();
-        a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        a.object = QJsonDocument::fromJson(reply->readAll()).object();
-        delete reply;
-        return a;
-    }
-
-    QList<QJsonObject> events(const QString& kind) {
-        QList<QJsonObject> out;
-        for (const QJsonValue& v : state.events())
-            if (v.toObject().value(QStringLiteral("kind")).toString() == kind)
-                out << v.toObject();
-        return out;
+        const InProcessSite::Answer a = InProcessSite::send(
+            verb, pathAndQuery, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact));
+        return {a.status, a.object(), a.ms};
     }
 
     QString withToken(const char* path) const { return QString::fromLatin1(path) + QStringLiteral("?token=") + token; }
-
-    SiteState state{TrainingSite::siteDir()};
-    ApplicationSite application;
-    HttpFrontEnd server;
-    QNetworkAccessManager network;
-    quint16 port = 0;
-    QString token;
 };
 
 TEST_F(SozlesmeCalls, FormDataValuesAndGetir) {
