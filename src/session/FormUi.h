@@ -50,4 +50,17 @@ private:
     FormUi& ui_;
 };
 
+// Asks the form to close when it goes: a run that has hidden the form closes it however it
+// ends, so the hand-back reaches the host and no hidden process is left behind.
+class FormClosedAtEnd {
+public:
+    explicit FormClosedAtEnd(FormUi& ui) : ui_(ui) {}
+    ~FormClosedAtEnd() { ui_.requestClose(); }
+    FormClosedAtEnd(const FormClosedAtEnd&) = delete;
+    FormClosedAtEnd& operator=(const FormClosedAtEnd&) = delete;
+
+private:
+    FormUi& ui_;
+};
+
 } // namespace etb

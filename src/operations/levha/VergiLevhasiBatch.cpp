@@ -149,16 +149,13 @@ void levhaFirmasiIsle(Session& session, const LevhaFirmasi& firma, std::optional
 void BtnEVergiLevhasiClick(Session& session) {
     const IndicatorsRunning indicators(session.s.ui);
     LevhaState& st = levhaState(session);
-    // However the run ends (login refused, a menu wait given up, an error), the form is
-    // closed: the batch never leaves a hidden tool behind, and no company waits any more.
-    struct AtEnd {
-        Session& session;
+    // However the run ends (login refused, a menu wait given up, an error), no company waits
+    // any more and the form is closed: the batch never leaves a hidden tool behind.
+    const FormClosedAtEnd closeAtEnd(session.s.ui);
+    struct NobodyWaitsAtEnd {
         LevhaState& st;
-        ~AtEnd() {
-            st.bekleyen.reset();
-            session.s.ui.requestClose();
-        }
-    } atEnd{session, st};
+        ~NobodyWaitsAtEnd() { st.bekleyen.reset(); }
+    } nobodyWaits{st};
 
     // Log in (the form is hidden before the wait for the site's answer).
     session.pr_OturumAc();

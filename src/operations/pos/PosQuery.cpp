@@ -90,12 +90,8 @@ void BtnPosKontrolClick(Session& session) {
     if (!session.gGirisBasarili)
         return;
 
-    // From here on the form is hidden: however the run ends, the form is closed so that the
-    // hand-back reaches the host and no hidden process is left behind.
-    struct CloseAtEnd {
-        FormUi& ui;
-        ~CloseAtEnd() { ui.requestClose(); }
-    } closeAtEnd{session.s.ui};
+    // From here on the form is hidden: however the run ends, the form is closed.
+    const FormClosedAtEnd closeAtEnd(session.s.ui);
 
     try {
         posSorgula(session);

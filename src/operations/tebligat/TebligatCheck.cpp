@@ -70,12 +70,8 @@ void BtnETebligatKontrolClick(Session& session) {
     if (!session.gGirisBasarili)
         return;
 
-    // From here on the form is hidden: however the run ends, the form is closed so that the
-    // hand-back reaches the host and no hidden process is left behind.
-    struct CloseAtEnd {
-        FormUi& ui;
-        ~CloseAtEnd() { ui.requestClose(); }
-    } closeAtEnd{session.s.ui};
+    // From here on the form is hidden: however the run ends, the form is closed.
+    const FormClosedAtEnd closeAtEnd(session.s.ui);
 
     // The e-notification menu item, then its click.
     if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::tebligatMenu()) || session.gHataOlustu)

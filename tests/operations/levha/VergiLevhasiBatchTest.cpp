@@ -6,6 +6,7 @@
 #include "app/ProgressWindow.h"
 #include "session/Session.h"
 #include "LevhaRun.h"
+#include "support/LogOrder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -115,18 +116,7 @@ Outcome runBatch(ToolRun& run, const QString& keys, const QString& year) {
     return out;
 }
 
-// The lines appear in the log in this order (others may stand between them).
-::testing::AssertionResult inOrder(const QStringList& log, const QStringList& lines) {
-    qsizetype at = 0;
-    for (const QString& line : lines) {
-        const qsizetype found = log.indexOf(line, at);
-        if (found < 0)
-            return ::testing::AssertionFailure() << "missing or out of order: \"" << str(line) << "\"\nlog:\n"
-                                                 << str(log.join(QLatin1Char('\n')));
-        at = found + 1;
-    }
-    return ::testing::AssertionSuccess();
-}
+using etb::test::inOrder;
 
 // The two copies of a plate under the data root.
 QStringList copies(const QString& klavuz, const QString& file) {

@@ -3,6 +3,7 @@
 // message pop-up with and without its "Tamam" button. Each run goes from the captcha to the
 // hand-back in the host database.
 #include "TebligatKit.h"
+#include "support/LogOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,7 @@ using namespace tebligattest;
 
 std::string str(const QString& s) { return s.toStdString(); }
 
-// The lines of `lines` appear in `log` in this order (others may stand between them).
-::testing::AssertionResult inOrder(const QStringList& log, const QStringList& lines) {
-    qsizetype at = 0;
-    for (const QString& line : lines) {
-        const qsizetype found = log.indexOf(line, at);
-        if (found < 0)
-            return ::testing::AssertionFailure() << "missing or out of order: \"" << str(line) << "\"\nlog:\n"
-                                                 << str(log.join(QLatin1Char('\n')));
-        at = found + 1;
-    }
-    return ::testing::AssertionSuccess();
-}
+using etb::test::inOrder;
 
 // The log handed back is the log of the run, line by line, each row marked done.
 void expectLogHandedBack(const Outcome& out) {
