@@ -42,23 +42,7 @@ protected:
     void javaScriptAlert(const QUrl&, const QString& message) override { alerts << message; }
 };
 
-// One browser view with its own (off-the-record) profile.
-struct View {
-    explicit View(QObject* owner)
-        : profile(new QWebEngineProfile(owner)), page(new RecordingPage(profile, nullptr)) {
-        widget.setPage(page);
-        widget.resize(1280, 900);
-        widget.show();
-    }
-    ~View() {
-        widget.setPage(nullptr);
-        delete page;  // pages go before their profile
-        delete profile;
-    }
-    QWebEngineProfile* profile;
-    RecordingPage* page;
-    QWebEngineView widget;
-};
+using View = etb::test::PageView<RecordingPage>;
 
 bool waitForScript(QWebEnginePage* page, const QString& script, int timeoutMs = 10000) {
     return waitUntil([&] { return js(page, script).toBool(); }, timeoutMs);

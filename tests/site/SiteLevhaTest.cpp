@@ -240,22 +240,14 @@ protected:
     }
 };
 
-struct View {
-    View(QObject* owner, bool opensWindows)
-        : profile(new QWebEngineProfile(owner)), page(new WindowPage(profile, opensWindows)) {
-        widget.setPage(page);
-        widget.resize(1280, 900);
-        widget.show();
+// A view whose downloads are recorded (and cancelled).
+struct View : etb::test::PageView<WindowPage> {
+    View(QObject* owner, bool opensWindows) : PageView(owner, opensWindows) {
         QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, [this](QWebEngineDownloadRequest* d) {
             downloads.push_back({d->url(), d->suggestedFileName(), d->page(), clock.elapsed()});
             d->cancel();
         });
         clock.start();
-    }
-    ~View() {
-        widget.setPage(nullptr);
-        delete page;  // pages (and the windows they opened) go before their profile
-        delete profile;
     }
     struct Download {
         QUrl url;
@@ -263,9 +255,6 @@ struct View {
         QWebEnginePage* from;
         qint64 at;
     };
-    QWebEngineProfile* profile;
-    WindowPage* page;
-    QWebEngineView widget;
     std::vector<Download> downloads;
     QElapsedTimer clock;
 };

@@ -33,21 +33,7 @@ const QString kMonths = QStringLiteral("OCAKŞUBATMARTNİSANMAYISHAZİRANTEMMUZA
 const QString kYears = QStringLiteral("20192018201720162015201420132012");
 
 // One browser view with its own (off-the-record) profile.
-struct View {
-    explicit View(QObject* owner) : profile(new QWebEngineProfile(owner)), page(new QWebEnginePage(profile, nullptr)) {
-        widget.setPage(page);
-        widget.resize(1280, 900);
-        widget.show();
-    }
-    ~View() {
-        widget.setPage(nullptr);
-        delete page;  // pages go before their profile
-        delete profile;
-    }
-    QWebEngineProfile* profile;
-    QWebEnginePage* page;
-    QWebEngineView widget;
-};
+using View = etb::test::PageView<>;
 
 // The tool's element search: an element whose id or innerText is the text and, when a class is
 // given, whose whole class name is that class.

@@ -176,20 +176,8 @@ TEST_F(SozlesmeCalls, AMalformedBlockRefusesTheScenario) {
 // ---------------------------------------------------------------------------------------------
 // The pages in two browser views.
 
-struct View {
-    explicit View(QObject* owner) : profile(new QWebEngineProfile(owner)), page(new QWebEnginePage(profile, nullptr)) {
-        widget.setPage(page);
-        widget.resize(1280, 1000);
-        widget.show();
-    }
-    ~View() {
-        widget.setPage(nullptr);
-        delete page;
-        delete profile;
-    }
-    QWebEngineProfile* profile;
-    QWebEnginePage* page;
-    QWebEngineView widget;
+struct View : etb::test::PageView<> {
+    explicit View(QObject* owner) : PageView(owner) { widget.resize(1280, 1000); }
 };
 
 // A script string literal (JSON's escaping is JavaScript's).

@@ -5,8 +5,11 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 
-class QWebEnginePage;
+#include <utility>
 
 namespace etb::test {
 
@@ -18,5 +21,29 @@ bool load(QWebEnginePage* page, const QUrl& url);
 QString str(const QString& text);
 // Lets the event loop run for ms milliseconds.
 void pump(int ms);
+
+// One shown browser view with its own off-the-record profile and a page of type P, made as
+// P(profile, args...). Its page (and the windows the page opened) go before its profile.
+template <typename P = QWebEnginePage>
+struct PageView {
+    template <typename... Args>
+    explicit PageView(QObject* owner, Args&&... args)
+        : profile(new QWebEngineProfile(owner)), page(new P(profile, std::forward<Args>(args)...)) {
+        widget.setPage(page);
+        widget.resize(1280, 900);
+        widget.show();
+    }
+    ~PageView() {
+        widget.setPage(nullptr);
+        delete page;
+        delete profile;
+    }
+    PageView(const PageView&) = delete;
+    PageView& operator=(const PageView&) = delete;
+
+    QWebEngineProfile* profile;
+    P* page;
+    QWebEngineView widget;
+};
 
 } // namespace etb::test
