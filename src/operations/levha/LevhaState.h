@@ -12,7 +12,6 @@ namespace etb {
 struct LevhaState {
     // MemVergiLevhasi: the plates of the company being processed.
     QVector<VergiLevhasiRow> MemVergiLevhasi;
-    bool levhaTablosuOkundu = false;  // the last read found a plate table on the page
     // The last query whose answer was read: a later query's read showing the same plates
     // still shows this answer.
     std::optional<LevhaOkumasi> sonCevap;
@@ -23,9 +22,6 @@ struct LevhaState {
     quint64 basim = 0;
     bool indirmeGeldi = false;   // the awaited download event has come
     bool indirmeBitti = false;   // its save has ended (saved or failed)
-    // The progress of the batch: the company being processed (1-based) of how many.
-    int sira = 0;
-    int toplam = 0;
 };
 
 inline LevhaState& levhaState(Session& session) { return session.state<LevhaState>(); }

@@ -78,8 +78,8 @@ bool sorguCevabiniOku(Session& session, const LevhaNumaralari& numaralar) {
     const qint32 start = session.s.waiter.now();
     for (;;) {
         st.MemVergiLevhasi.clear();
-        pr_GetVergiLevhasiList(session);
-        LevhaOkumasi okuma{sorgu, st.levhaTablosuOkundu, {}};
+        const bool tabloVar = pr_GetVergiLevhasiList(session);
+        LevhaOkumasi okuma{sorgu, tabloVar, {}};
         for (const VergiLevhasiRow& row : st.MemVergiLevhasi)
             okuma.onayKodlari << row.OnayKodu;
         if (!cevapGelmedi(okuma, st.sonCevap)) {
@@ -186,16 +186,14 @@ void BtnEVergiLevhasiClick(Session& session) {
     if (!istenenYil && !session.gPosDonemYil.trimmed().isEmpty())
         session.pr_LogYaz(istenenYilHataliSatiri(session.gPosDonemYil));
 
-    st.toplam = int(firmalar.size());
     {
         // The form is hidden for the batch: a small window shows which company it is at,
         // until the last one is done.
-        BatchProgress progress(session.s.progress, st.toplam);
+        BatchProgress progress(session.s.progress, int(firmalar.size()));
         for (int i = 0; i < firmalar.size(); ++i) {
             session.s.waiter.pumpOnce(0);
             const LevhaFirmasi& firma = firmalar.at(i);
-            st.sira = i + 1;
-            progress.at(st.sira, firma.klavuz);
+            progress.at(i + 1, firma.klavuz);
             session.gKlavuz = firma.klavuz;
             session.pr_LogYaz(isleriBasliyorSatiri(firma.klavuz));
             // A page that fails for one company is that company's failure; the batch goes on.
@@ -215,18 +213,19 @@ void BtnEVergiLevhasiClick(Session& session) {
         session.s.dialogs.plainMessage(mesaj);
 }
 
-void pr_GetVergiLevhasiList(Session& session) {
+bool pr_GetVergiLevhasiList(Session& session) {
     LevhaState& st = levhaState(session);
     Waiter& waiter = session.s.waiter;
     TableReader reader;
     reader.rule = vergiLevhasiCells();
     reader.pumpPerTable = true;
-    st.levhaTablosuOkundu = false;
-    reader.takeOver = [&st, &waiter](const TextMatrix& grid) {
-        st.levhaTablosuOkundu = st.levhaTablosuOkundu || levhaTablosuMu(grid);
+    bool tabloVar = false;
+    reader.takeOver = [&st, &waiter, &tabloVar](const TextMatrix& grid) {
+        tabloVar = tabloVar || levhaTablosuMu(grid);
         st.MemVergiLevhasi += levhaSatirlari(grid, [&waiter] { waiter.pumpOnce(0); });
     };
     session.driver.pr_TablolariTara(reader);
+    return tabloVar;
 }
 
 void pr_SekmeleriKapat(Session& session) {

@@ -11,8 +11,9 @@ struct LevhaAdlandirma;
 // The tax plate batch: the button's handler (login, the plate page, every listed company's
 // plate), its steps, and its download policy.
 void BtnEVergiLevhasiClick(Session& session);
-// The plates of the plate table the reading view shows, into MemVergiLevhasi.
-void pr_GetVergiLevhasiList(Session& session);
+// The plates of the plate table the reading view shows, into MemVergiLevhasi; whether a plate
+// table stood on the page at all.
+bool pr_GetVergiLevhasiList(Session& session);
 // Closes the site's open tabs in both views.
 void pr_SekmeleriKapat(Session& session);
 // The download policy of the batch: a plate is filed under the company whose "Görüntüle"
