@@ -21,13 +21,6 @@ Query firstOf(Source source, const QString& arg, QVector<Rule> any, QVector<Prop
     return q;
 }
 
-// The first element with this id, if any.
-std::optional<Element> lookupId(ReadingView& web, const QString& id) {
-    const QVector<Element> found = web.query(firstOf(Source::ById, id, {}));
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first();
-}
 } // namespace
 
 bool SiteDriver::fn_ElemanAra(const QString& text, const QString& cls) {
@@ -90,7 +83,7 @@ void SiteDriver::pr_AlanDoldur(const QString& marker, const QString& cls, const 
     if (found.isEmpty())
         return;
     const QString id = found.first().values.value(0);
-    if (const auto input = lookupId(web_, id))
+    if (const auto input = elementWithId(web_, id))
         web_.setValue(*input, value);
     CodeStr = dateFlag ? ChromScripts::dateValueById(id, value) : ChromScripts::valueById(id, value);
     runChromScript(CodeStr);
@@ -104,7 +97,7 @@ void SiteDriver::pr_IdDegerYaz(const QString& tag, const QString& titleText, con
         const QVector<Element> found = web_.query(firstOf(
             Source::ByTag, tag, {Rule{{Test{Prop::Title, Test::PrefixContains, titleText, kTooltipPrefix}}}}));
         const QString id = found.isEmpty() ? QString() : found.first().values.value(0);
-        const auto input = lookupId(web_, id);
+        const auto input = elementWithId(web_, id);
         if (!input)
             return;
         web_.setValue(*input, value);

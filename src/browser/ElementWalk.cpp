@@ -11,14 +11,10 @@ enum WalkRule { TagRule = 0, IdRule = 1, ClassRule = 2 };
 // The reading view's element with this id (the first one), or DomError when there is none:
 // clicking a missing element is a failure of the walk.
 Element elementById(ReadingView& web, const QString& id) {
-    Query q;
-    q.source = Source::ById;
-    q.arg = id;
-    q.limit = 1;
-    const QVector<Element> found = web.query(q);
-    if (found.isEmpty())
+    const std::optional<Element> found = elementWithId(web, id);
+    if (!found)
         throw DomError("no element with id " + id.toStdString());
-    return found.first();
+    return *found;
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <QVector>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 namespace etb {
@@ -209,6 +210,21 @@ public:
     // innerHTML of the cells in htmlColumns. Throws DomError.
     virtual QVector<RawTable> tables(const QVector<int>& htmlColumns) = 0;
 };
+
+// The first element of the reading view with this id, if any (none for an empty id, without
+// asking the page). One round trip; DomError when the page fails.
+inline std::optional<Element> elementWithId(ReadingView& web, const QString& id) {
+    if (id.isEmpty())
+        return std::nullopt;
+    Query q;
+    q.source = Source::ById;
+    q.arg = id;
+    q.limit = 1;
+    const QVector<Element> found = web.query(q);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
 
 // The acting view (the tool's "Chrom" and the portal view): scripts run in its main frame,
 // fire and forget.

@@ -115,13 +115,8 @@ void Session::pr_GuvenliCikis() {
     s.ui.setActivePage(Page::TSWeb);
     bool present = false;
     try {
-        Query q;
-        q.source = Source::ById;
-        q.arg = QStringLiteral("gen__1010");
-        q.limit = 1;
-        const QVector<Element> found = s.web.query(q);
-        if (!found.isEmpty()) {
-            s.web.click(found.first());
+        if (const auto logout = elementWithId(s.web, QStringLiteral("gen__1010"))) {
+            s.web.click(*logout);
             present = true;
         }
     } catch (const DomError&) {

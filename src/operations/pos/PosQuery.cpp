@@ -116,14 +116,10 @@ void pr_PosDonemSec(Session& session) {
     for (const PosPeriodStep& step : posPeriodWalk(texts)) {
         // The list element of the same id; its first option with the wanted value is selected
         // (no change event: the page reads the selection when the query button is pressed).
-        Query byId;
-        byId.source = Source::ById;
-        byId.arg = found.at(step.index).get(lists.props, Prop::Id);
-        byId.limit = 1;
-        const QVector<Element> list = web.query(byId);
-        if (list.isEmpty())
+        const auto list = elementWithId(web, found.at(step.index).get(lists.props, Prop::Id));
+        if (!list)
             continue;
-        web.selectOption(list.first(),
+        web.selectOption(*list,
                          step.list == PosPeriodList::Month ? session.gPosDonemAy : session.gPosDonemYil);
     }
 }

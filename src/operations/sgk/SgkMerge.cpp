@@ -35,20 +35,6 @@ std::optional<Element> byMarker(ReadingView& web, const QString& cls, const QStr
     return found.first();
 }
 
-// The first element with this id in the document.
-std::optional<Element> byId(ReadingView& web, const QString& id) {
-    if (id.isEmpty())
-        return std::nullopt;
-    Query q;
-    q.source = Source::ById;
-    q.arg = id;
-    q.limit = 1;
-    const QVector<Element> found = web.query(q);
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first();
-}
-
 // Clicks the first "csc-button" whose value is the text; nothing when there is none.
 void clickButton(ReadingView& web, const QString& value) {
     Query q;
@@ -66,7 +52,7 @@ void openTaxpayerWindow(ReadingView& web) {
     const auto button = byMarker(web, kMiniButtonClass, QStringLiteral("rel=\"tcknvknSec\""), {Prop::Id});
     if (!button)
         return;
-    if (const auto target = byId(web, button->get({Prop::Id}, Prop::Id)))
+    if (const auto target = elementWithId(web, button->get({Prop::Id}, Prop::Id)))
         web.click(*target);
 }
 
@@ -89,7 +75,7 @@ void chooseOption(ReadingView& web, const QString& cls, const QString& marker, c
         const auto list = byMarker(web, cls, marker, {Prop::Id});
         if (!list)
             return;
-        if (const auto target = byId(web, list->get({Prop::Id}, Prop::Id)))
+        if (const auto target = elementWithId(web, list->get({Prop::Id}, Prop::Id)))
             web.selectOption(*target, value);
     } catch (const DomError&) {
         // Not a list, or the page failed: this field is skipped, the transfer goes on.

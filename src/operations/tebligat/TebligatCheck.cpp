@@ -193,14 +193,10 @@ void pr_ZarfAc(Session& session, const QString& id) {
         if (session.driver.gButtonList.contains(id))
             return;
         session.s.ui.setActivePage(Page::TSChrom);
-        Query byId;
-        byId.source = Source::ById;
-        byId.arg = id;
-        byId.limit = 1;
-        const QVector<Element> envelope = session.s.web.query(byId);
-        if (envelope.isEmpty())
+        const auto envelope = elementWithId(session.s.web, id);
+        if (!envelope)
             return;
-        session.s.web.click(envelope.first());
+        session.s.web.click(*envelope);
         session.driver.pr_ChromButtonClik(id);
         session.pr_SureBekle(Pause::PopupAnswer);
 
