@@ -23,6 +23,15 @@ Query firstOf(Source source, const QString& arg, QVector<Rule> any, QVector<Prop
 
 } // namespace
 
+std::optional<Element> elementWithId(ReadingView& web, const QString& id) {
+    if (id.isEmpty())
+        return std::nullopt;
+    const QVector<Element> found = web.query(firstOf(Source::ById, id, {}, {}));
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
 bool SiteDriver::fn_ElemanAra(const QString& text, const QString& cls) {
     Rule byId{{Test{Prop::Id, Test::Equals, text}}};
     Rule byText{{Test{Prop::InnerText, Test::Equals, text}}};

@@ -213,18 +213,7 @@ public:
 
 // The first element of the reading view with this id, if any (none for an empty id, without
 // asking the page). One round trip; DomError when the page fails.
-inline std::optional<Element> elementWithId(ReadingView& web, const QString& id) {
-    if (id.isEmpty())
-        return std::nullopt;
-    Query q;
-    q.source = Source::ById;
-    q.arg = id;
-    q.limit = 1;
-    const QVector<Element> found = web.query(q);
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first();
-}
+std::optional<Element> elementWithId(ReadingView& web, const QString& id);
 
 // The acting view (the tool's "Chrom" and the portal view): scripts run in its main frame,
 // fire and forget.
