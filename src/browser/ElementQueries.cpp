@@ -32,6 +32,28 @@ std::optional<Element> elementWithId(ReadingView& web, const QString& id) {
     return found.first();
 }
 
+std::optional<Element> SiteDriver::awaitElement(const Query& q, const QString& what, int budgetMs) {
+    return awaitElementFrom(waiter_.now(), q, what, budgetMs);
+}
+
+std::optional<Element> SiteDriver::awaitElementFrom(qint32 start, const Query& q, const QString& what, int budgetMs) {
+    Query first = q;
+    first.limit = 1;
+    std::optional<Element> found;
+    waiter_.waitForFrom(start, what, budgetMs, [&] {
+        try {
+            const QVector<Element> now = web_.query(first);
+            if (!now.isEmpty())
+                found = now.first();
+        } catch (const DomError& e) {
+            // A page between two documents answers nothing yet; the next turn asks again.
+            qCDebug(lcWaits).noquote() << what << QStringLiteral(": ") << QString::fromUtf8(e.what());
+        }
+        return found.has_value();
+    });
+    return found;
+}
+
 bool SiteDriver::fn_ElemanAra(const QString& text, const QString& cls) {
     Rule byId{{Test{Prop::Id, Test::Equals, text}}};
     Rule byText{{Test{Prop::InnerText, Test::Equals, text}}};

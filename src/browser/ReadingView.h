@@ -32,6 +32,7 @@ enum class Prop {
     InnerHTML,
     ParentOuterHTML,   // outerHTML of the parent element ("" without parent)
     SelectedIndex,     // a selection list's selected index in decimal ("" for other elements)
+    Marked,            // "1" for an element this view has marked (markAll), "" otherwise
 };
 
 // One test on one property. Trimming removes leading and trailing characters up to U+0020.
@@ -82,6 +83,7 @@ inline constexpr PropName kPropNames[] = {
     {Prop::InnerHTML, "innerHTML"},
     {Prop::ParentOuterHTML, "parentOuterHTML"},
     {Prop::SelectedIndex, "selectedIndex"},
+    {Prop::Marked, "marked"},
 };
 
 struct TestName {
@@ -126,7 +128,7 @@ static_assert([] {
     for (std::size_t i = 0; i < std::size(kPropNames); ++i)
         if (std::size_t(kPropNames[i].prop) != i)
             return false;
-    return std::size(kPropNames) == std::size_t(Prop::SelectedIndex) + 1;
+    return std::size(kPropNames) == std::size_t(Prop::Marked) + 1;
 }());
 static_assert([] {
     for (std::size_t i = 0; i < std::size(kTestNames); ++i)
@@ -200,6 +202,15 @@ public:
         (void)e;
         (void)optionValue;
         throw DomError("selectOption is not supported by this view");
+    }
+
+    // Marks every element the query finds, unseen by the page (its document and scripts stay as
+    // they are), and gives their number. A step that asks the site for something marks what
+    // stands before it asks: what answers it is what is not marked (Prop::Marked ""), and a
+    // page that has not answered yet is never read as the answer. DomError when the page fails.
+    virtual int markAll(const Query& q) {
+        (void)q;
+        throw DomError("markAll is not supported by this view");
     }
 
     // For each frame of the document, in index order: the outerHTML of its first element

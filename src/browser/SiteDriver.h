@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace etb {
 
@@ -63,6 +64,13 @@ public:
     void pr_AlanDoldur(const QString& marker, const QString& cls, const QString& value, bool dateFlag);
     void pr_IdDegerYaz(const QString& tag, const QString& titleText, const QString& value, const QString& cls,
                        const QString& marker);
+
+    // The actionability wait: asks the reading view, turn by turn within budgetMs (an unscaled
+    // limit of Timing.h, counted from start), for the first element the query finds, and gives
+    // it once it is there. Nothing when the budget ran out (the waiter's diagnostic names `what`;
+    // the caller says the failure aloud). A failing page counts as "not there yet".
+    std::optional<Element> awaitElement(const Query& q, const QString& what, int budgetMs);
+    std::optional<Element> awaitElementFrom(qint32 start, const Query& q, const QString& what, int budgetMs);
 
     // ---- menu steps ----
     // Waits from Sure for an element with this text and class; past the limit the run's

@@ -66,6 +66,24 @@ void Waiter::whileWait(qint32& sure, qint32& sure2, const std::function<bool()>&
         waitTurn(sure, sure2, limit, onTimeout, what);
 }
 
+bool Waiter::waitFor(const QString& what, int budgetMs, const std::function<bool()>& done) {
+    return waitForFrom(now(), what, budgetMs, done);
+}
+
+bool Waiter::waitForFrom(qint32 start, const QString& what, int budgetMs, const std::function<bool()>& done) {
+    const qint64 limit = scaled(budgetMs);
+    for (;;) {
+        if (done())
+            return true;
+        const qint64 elapsed = tickDistance(start, now());
+        if (elapsed > limit) {
+            reportTimeout(what, limit, elapsed);
+            return false;
+        }
+        pump_.pumpOnce(int(std::clamp<qint64>(limit - elapsed + 1, 0, kFlagTurnBlockMs)));
+    }
+}
+
 void Waiter::waitTurn(qint32& sure, qint32& sure2, qint64 limit, const std::function<void()>& onTimeout,
                       const QString& what) {
     sure2 = now();

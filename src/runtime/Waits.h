@@ -62,6 +62,15 @@ public:
     void whileWait(qint32& sure, qint32& sure2, const std::function<bool()>& keepWaiting,
                    const std::function<void()>& onTimeout, const QString& what = QString());
 
+    // The wait that does not abort: pumps until done() holds or the budget (an unscaled pause
+    // or limit of Timing.h) has passed since start. done() is tested before the first turn, so
+    // a condition that already holds costs no pump. True when it held; false when the budget ran
+    // out, after writing `what` (the caller and what it awaited) and the budget to the
+    // diagnostic output. The caller says the failure aloud (its log line, its message).
+    bool waitFor(const QString& what, int budgetMs, const std::function<bool()>& done);
+    // The same from a start taken earlier (a budget shared by several steps).
+    bool waitForFrom(qint32 start, const QString& what, int budgetMs, const std::function<bool()>& done);
+
 private:
     // One turn of a bounded wait: sure2 := now, pump once, and past the limit the time-out
     // (its diagnostic line, onTimeout, the silent abort).

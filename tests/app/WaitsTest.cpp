@@ -187,4 +187,51 @@ TEST_F(Waits, ATimeOutSaysWhatItAwaitedAndItsBudgetOnlyWhenItRunsOut) {
     EXPECT_TRUE(g_diagnostics[1].contains("ready state 4"));
 }
 
+// The wait that says its failure and leaves the rest to its caller: it never throws, tests the
+// condition before the first pump, and past its budget writes what it awaited.
+TEST_F(Waits, WaitForEndsWhenTheConditionHoldsOrSaysWhatRanOut) {
+    struct Case {
+        const char* what;
+        int budget;
+        int holdsAtTurn;   // -1: never; 0: before the first turn
+        bool result;
+        int turns;
+        int diagnostics;
+    };
+    const Case cases[] = {
+        {"already there: no pump", 1000, 0, true, 0, 0},
+        {"comes in turn 3", 1000, 3, true, 3, 0},
+        {"comes on the last turn within the budget", 1000, 10, true, 10, 0},
+        {"never comes: 100 ms turns past 1000 ms", 1000, -1, false, 11, 1},
+        {"comes too late", 1000, 12, false, 11, 1},
+    };
+    for (const Case& c : cases) {
+        ticks.now = 0;
+        pump.stepMs = 100;
+        pump.turns = 0;
+        g_diagnostics.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collect);
+        const bool held = waiter.waitFor(QStringLiteral("caller: the awaited thing"), c.budget,
+                                         [&] { return c.holdsAtTurn >= 0 && pump.turns >= c.holdsAtTurn; });
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(held, c.result) << c.what;
+        EXPECT_EQ(pump.turns, c.turns) << c.what;
+        ASSERT_EQ(g_diagnostics.size(), c.diagnostics) << c.what;
+        if (c.diagnostics) {
+            EXPECT_TRUE(g_diagnostics[0].contains("caller: the awaited thing")) << c.what;
+            EXPECT_TRUE(g_diagnostics[0].contains("budget 1000 ms")) << c.what;
+        }
+    }
+}
+
+// A budget shared by two steps: the second has only what the first left.
+TEST_F(Waits, WaitForFromCountsTheBudgetFromTheSharedStart) {
+    pump.stepMs = 100;
+    const qint32 start = waiter.now();
+    int n = 0;
+    EXPECT_TRUE(waiter.waitForFrom(start, QStringLiteral("first"), 1000, [&] { return ++n > 7; }));
+    EXPECT_FALSE(waiter.waitForFrom(start, QStringLiteral("second"), 1000, [] { return false; }));
+    EXPECT_LE(pump.turns, 12);
+}
+
 } // namespace

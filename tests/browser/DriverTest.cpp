@@ -262,5 +262,29 @@ TEST_F(DriverTest, ElementWalkGivesFalseWhenTheReadingViewFails) {
     EXPECT_EQ(clicksOf(h->evalChrom(kClicksScript)), QString());
 }
 
+// The actionability wait: an element the page builds late is given once it is there; one that
+// never comes gives nothing once the budget has passed, and not much later.
+TEST_F(DriverTest, AwaitElementGivesTheLateElementOrNothingPastItsBudget) {
+    ASSERT_TRUE(h->showBoth(QStringLiteral("/late.html"),
+                            counterPage("<div id='host'></div><script>setTimeout(function () {"
+                                        "var b = document.createElement('button'); b.id = 'gec'; b.textContent = 'Geç';"
+                                        "document.getElementById('host').appendChild(b); }, 300);</script>")));
+    Query q;
+    q.source = Source::ById;
+    q.arg = QStringLiteral("gec");
+    q.props = {Prop::InnerText};
+    // At the tests' time scale 0.01, 60000 ms is 600 ms: room for the 300 ms of the page.
+    const auto late = h->session.driver.awaitElement(q, QStringLiteral("test: the late button"), Pause::WaitLimit);
+    ASSERT_TRUE(late.has_value());
+    EXPECT_EQ(late->values.value(0), QStringLiteral("Geç"));
+
+    q.arg = QStringLiteral("hic");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(h->session.driver.awaitElement(q, QStringLiteral("test: a button that never comes"), Pause::WaitLimit));
+    EXPECT_GE(timer.elapsed(), scaled(Pause::WaitLimit));
+    EXPECT_LT(timer.elapsed(), scaled(Pause::WaitLimit) + 2000);
+}
+
 } // namespace
 } // namespace etb::test

@@ -121,6 +121,38 @@ TEST_F(ReadingViewTest, ValuesArePutIntoInputsOnlyAndOptionsChosenByValue) {
     EXPECT_THROW(web.selectOption(found[0], QStringLiteral("x")), DomError);
 }
 
+// What stood before a request is marked, unseen by the page; what the page puts there after it
+// is not, even in the same place and with the same text.
+TEST_F(ReadingViewTest, MarksStayWithTheElementsMarkedAndNeverShowInThePage) {
+    ReadingView& web = h->views.web();
+    h->evalWeb(QStringLiteral("var w = document.createElement('div'); w.id = 'answer';"
+                              "w.innerHTML = '<p class=\"cevap\">Kayıt bulunamadı.</p>'; document.body.appendChild(w); 1"));
+    Query answers;
+    answers.source = Source::ByClass;
+    answers.arg = QStringLiteral("cevap");
+    answers.props = {Prop::Marked};
+    Query fresh = answers;
+    fresh.any = {Rule{{etb::Test{Prop::Marked, etb::Test::Equals, QString()}}}};
+
+    EXPECT_EQ(web.markAll(answers), 1);
+    EXPECT_EQ(web.query(answers).value(0).values.value(0), QStringLiteral("1"));
+    EXPECT_TRUE(web.query(fresh).isEmpty());
+    EXPECT_EQ(h->evalWeb(QStringLiteral("document.getElementById('answer').innerHTML")).toString(),
+              QStringLiteral("<p class=\"cevap\">Kayıt bulunamadı.</p>"));
+    // Handles given out after a mark still act on their own elements.
+    Query li;
+    li.source = Source::ById;
+    li.arg = QStringLiteral("in1");
+    li.props = {Prop::Id};
+    ASSERT_EQ(web.query(li).size(), 1);
+
+    // The page answers again with the same text: the new element is the answer.
+    h->evalWeb(QStringLiteral("document.getElementById('answer').innerHTML = "
+                              "'<p class=\"cevap\">Kayıt bulunamadı.</p>'; 1"));
+    EXPECT_EQ(web.query(fresh).size(), 1);
+    h->evalWeb(QStringLiteral("document.getElementById('answer').remove(); 1"));
+}
+
 TEST_F(ReadingViewTest, TablesComeRowByRowWithHtmlOfAskedColumns) {
     const QVector<RawTable> tables = h->views.web().tables({1});
     ASSERT_EQ(tables.size(), 1);

@@ -137,6 +137,8 @@ public:
     int ready = 4;
     std::function<QVector<Element>(const Query&)> onQuery;
     QVector<Element> clicked;
+    QVector<Query> marks;   // every markAll, in order
+    std::function<int(const Query&)> onMark;
     void navigate(const QUrl& url) override {
         navigations.append(url);
         current = url;
@@ -146,6 +148,10 @@ public:
     QVector<Element> query(const Query& q) override { return onQuery ? onQuery(q) : QVector<Element>{}; }
     void click(const Element& e) override { clicked.append(e); }
     void setValue(const Element&, const QString&) override {}
+    int markAll(const Query& q) override {
+        marks.append(q);
+        return onMark ? onMark(q) : 0;
+    }
     QStringList frameElementHtml(const QString&) override { return {}; }
     QVector<RawTable> tables(const QVector<int>&) override { return {}; }
 };

@@ -44,7 +44,7 @@ QString quoted(const QString& text) {
 QString describe(const QJsonObject& request) {
     const QString op = str(request, "op");
     const QString handle = QStringLiteral(" of element ") + QString::number(request.value(QLatin1String("h")).toInt());
-    if (op == QLatin1String("query")) {
+    if (op == QLatin1String("query") || op == QLatin1String("mark")) {
         const QJsonObject q = request.value(QLatin1String("q")).toObject();
         QString d = op + QLatin1Char(' ') + str(q, "s");
         if (str(q, "s") != QLatin1String(nameOf(Source::All)))
@@ -183,7 +183,7 @@ QJsonValue WebEngineReadingView::call(const QJsonObject& request, Await kind) {
     return obj.value(QStringLiteral("r"));
 }
 
-QVector<Element> WebEngineReadingView::query(const Query& q) {
+QJsonObject WebEngineReadingView::queryJson(const Query& q) const {
     QJsonArray rules;
     for (const Rule& rule : q.any) {
         QJsonArray tests;
@@ -197,15 +197,16 @@ QVector<Element> WebEngineReadingView::query(const Query& q) {
     QJsonArray props;
     for (Prop p : q.props)
         props.append(QLatin1String(nameOf(p)));
-    const int base = nextHandle_;
-    const QJsonObject request{
-        {QStringLiteral("op"), QStringLiteral("query")},
-        {QStringLiteral("q"), QJsonObject{{QStringLiteral("s"), QLatin1String(nameOf(q.source))},
-                                          {QStringLiteral("a"), q.arg},
-                                          {QStringLiteral("r"), rules},
-                                          {QStringLiteral("p"), props},
-                                          {QStringLiteral("l"), q.limit},
-                                          {QStringLiteral("b"), base}}}};
+    return QJsonObject{{QStringLiteral("s"), QLatin1String(nameOf(q.source))},
+                       {QStringLiteral("a"), q.arg},
+                       {QStringLiteral("r"), rules},
+                       {QStringLiteral("p"), props},
+                       {QStringLiteral("l"), q.limit},
+                       {QStringLiteral("b"), nextHandle_}};
+}
+
+QVector<Element> WebEngineReadingView::query(const Query& q) {
+    const QJsonObject request{{QStringLiteral("op"), QStringLiteral("query")}, {QStringLiteral("q"), queryJson(q)}};
     const QJsonArray found = call(request, Await::Query).toArray();
 
     QVector<Element> out;
@@ -225,6 +226,17 @@ QVector<Element> WebEngineReadingView::query(const Query& q) {
         nextHandle_ = std::max(nextHandle_, out.last().handle + 1);
     }
     return out;
+}
+
+int WebEngineReadingView::markAll(const Query& q) {
+    Query bare = q;
+    bare.props.clear();
+    const int count =
+        call({{QStringLiteral("op"), QStringLiteral("mark")}, {QStringLiteral("q"), queryJson(bare)}}, Await::Query)
+            .toInt(0);
+    // The marked elements took handles of the page library, as a query's matches do.
+    nextHandle_ += count;
+    return count;
 }
 
 void WebEngineReadingView::click(const Element& e) {

@@ -28,6 +28,7 @@ public:
     void click(const Element& e) override;
     void setValue(const Element& e, const QString& value) override;
     int selectOption(const Element& e, const QString& optionValue) override;
+    int markAll(const Query& q) override;
     QStringList frameElementHtml(const QString& id) override;
     QVector<RawTable> tables(const QVector<int>& htmlColumns) override;
 
@@ -39,6 +40,8 @@ private:
     enum class Await { Query, Action };
     // Runs one request; the "r" member of the answer, or DomError.
     QJsonValue call(const QJsonObject& request, Await kind);
+    // A query as the page library takes it, its handles counted from the next free one.
+    QJsonObject queryJson(const Query& q) const;
 
     enum class Load { Idle, Requested, Loading };
 

@@ -4,6 +4,9 @@
 // by name; a name this library does not know is an error answer.
 if (!window.__etbLib) window.__etbLib = (function () {
   var handles = new Map();
+  // Elements marked by the tool (what stood on the page before it asked the site for
+  // something); the page never sees the mark.
+  var marked = new WeakSet();
 
   function str(v) { return (v === undefined || v === null) ? '' : String(v); }
   function attr(e, n) { return e.getAttribute ? str(e.getAttribute(n)) : ''; }
@@ -21,7 +24,8 @@ if (!window.__etbLib) window.__etbLib = (function () {
     outerHTML: function (e) { return str(e.outerHTML); },
     innerHTML: function (e) { return str(e.innerHTML); },
     parentOuterHTML: function (e) { return e.parentElement ? str(e.parentElement.outerHTML) : ''; },
-    selectedIndex: function (e) { return typeof e.selectedIndex === 'number' ? String(e.selectedIndex) : ''; }
+    selectedIndex: function (e) { return typeof e.selectedIndex === 'number' ? String(e.selectedIndex) : ''; },
+    marked: function (e) { return marked.has(e) ? '1' : ''; }
   };
 
   // Cheap properties first, so a rule fails before a text or HTML is computed.
@@ -89,6 +93,12 @@ if (!window.__etbLib) window.__etbLib = (function () {
       if (q.l >= 0 && out.length >= q.l) break;
     }
     return out;
+  }
+
+  function mark(q) {
+    var found = query(q);
+    found.forEach(function (f) { marked.add(handles.get(f[0])); });
+    return found.length;
   }
 
   function element(h) {
@@ -170,6 +180,7 @@ if (!window.__etbLib) window.__etbLib = (function () {
       case 'click': r = click(req.h); break;
       case 'set': r = setValue(req.h, req.v); break;
       case 'select': r = select(req.h, req.v); break;
+      case 'mark': r = mark(req.q); break;
       case 'frames': r = frames(req.id); break;
       case 'tables': r = tables(req.cols); break;
       case 'ready': r = document.readyState; break;
