@@ -80,71 +80,102 @@ QString SiteDriver::fn_ElemanSiraBul(const QString& text, const QString& tag) {
     }
 }
 
-void SiteDriver::pr_SinifElemanTikla(const QString& cls, const QString& text, bool flag, const QString& whenCellShows) {
-    const QVector<Element> found =
-        web_.query(firstOf(Source::ByClass, cls,
-                            {Rule{{Test{Prop::Value, Test::Equals, text}}}, Rule{{Test{Prop::Id, Test::Equals, text}}}}));
-    if (found.isEmpty())
-        return;
-    const Element& target = found.first();
-    if (flag)
-        web_.click(target);
-    pr_ChromButtonClik(target.values.value(0), whenCellShows);
-}
-
-void SiteDriver::fn_DegerleTikla(const QString& text, const QString& cls, bool flag) {
-    try {
-        const QVector<Element> found = web_.query(
-            firstOf(Source::ByClass, cls,
-                    {Rule{{Test{Prop::Value, Test::TrimmedEquals, text}}}, Rule{{Test{Prop::Name, Test::Contains, text}}}}));
-        if (found.isEmpty())
-            return;
-        const Element& target = found.first();
-        web_.click(target);
-        if (flag)
-            pr_ChromButtonClik(target.values.value(0));
-    } catch (const DomError&) {
-        // Ends silently; the caller goes on.
+bool SiteDriver::pr_SinifElemanTikla(const QString& cls, const QString& text, bool flag, const QString& whenCellShows,
+                                     int budgetMs) {
+    const auto target = awaitElement(
+        firstOf(Source::ByClass, cls,
+                {Rule{{Test{Prop::Value, Test::Equals, text}}}, Rule{{Test{Prop::Id, Test::Equals, text}}}}),
+        QStringLiteral("pr_SinifElemanTikla: an element of class \"%1\" with the value or id \"%2\"").arg(cls, text),
+        budgetMs);
+    if (!target) {
+        notThere(QLatin1Char('"') + text + QStringLiteral("\" (") + cls + QLatin1Char(')'));
+        return false;
     }
+    if (flag)
+        web_.click(*target);
+    return pr_ChromButtonClik(target->values.value(0), whenCellShows, budgetMs);
 }
 
-void SiteDriver::pr_AlanDoldur(const QString& marker, const QString& cls, const QString& value, bool dateFlag) {
-    const QVector<Element> found =
-        web_.query(firstOf(Source::ByClass, cls, {Rule{{Test{Prop::ParentOuterHTML, Test::Contains, marker}}}}));
-    if (found.isEmpty())
-        return;
-    const QString id = found.first().values.value(0);
+bool SiteDriver::fn_DegerleTikla(const QString& text, const QString& cls, bool flag, int budgetMs) {
+    const auto target = awaitElement(
+        firstOf(Source::ByClass, cls,
+                {Rule{{Test{Prop::Value, Test::TrimmedEquals, text}}}, Rule{{Test{Prop::Name, Test::Contains, text}}}}),
+        QStringLiteral("fn_DegerleTikla: an element of class \"%1\" with the value or name \"%2\"").arg(cls, text),
+        budgetMs);
+    if (!target) {
+        notThere(QLatin1Char('"') + text + QStringLiteral("\" (") + cls + QLatin1Char(')'));
+        return false;
+    }
+    try {
+        web_.click(*target);
+    } catch (const DomError& e) {
+        // The page changed between the query and the click: the click did not happen.
+        log(QStringLiteral("\"") + text + QStringLiteral("\" tıklanamadı: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (flag)
+        return pr_ChromButtonClik(target->values.value(0), {}, budgetMs);
+    return true;
+}
+
+bool SiteDriver::pr_AlanDoldur(const QString& marker, const QString& cls, const QString& value, bool dateFlag,
+                               int budgetMs) {
+    const auto field = awaitElement(
+        firstOf(Source::ByClass, cls, {Rule{{Test{Prop::ParentOuterHTML, Test::Contains, marker}}}}),
+        QStringLiteral("pr_AlanDoldur: a field of class \"%1\" whose parent holds %2").arg(cls, marker), budgetMs);
+    if (!field) {
+        notThere(marker + QStringLiteral(" (") + cls + QLatin1Char(')'));
+        return false;
+    }
+    const QString id = field->values.value(0);
     if (const auto input = elementWithId(web_, id))
         web_.setValue(*input, value);
+    const QString actingId = dateFlag ? QStringLiteral("date-") + id : id;
+    if (!awaitActingElement(waiter_.now(), actingId,
+                            QStringLiteral("pr_AlanDoldur: the field \"%1\" in the acting view").arg(actingId), budgetMs)) {
+        notThere(marker + QStringLiteral(" (\"") + actingId + QStringLiteral("\")"));
+        return false;
+    }
     CodeStr = dateFlag ? ChromScripts::dateValueById(id, value) : ChromScripts::valueById(id, value);
     runChromScript(CodeStr);
+    return true;
 }
 
-void SiteDriver::pr_IdDegerYaz(const QString& tag, const QString& titleText, const QString& value, const QString& cls,
-                            const QString& marker) {
-    if (marker.isEmpty()) {
-        // Tooltip mode: the first element of the tag whose tooltip holds the text within its
-        // first 255 characters names the field.
-        const QVector<Element> found = web_.query(firstOf(
-            Source::ByTag, tag, {Rule{{Test{Prop::Title, Test::PrefixContains, titleText, kTooltipPrefix}}}}));
-        const QString id = found.isEmpty() ? QString() : found.first().values.value(0);
-        const auto input = elementWithId(web_, id);
-        if (!input)
-            return;
-        web_.setValue(*input, value);
-        CodeStr = ChromScripts::valueById(id, value);
-        runChromScript(CodeStr);
-        return;
+bool SiteDriver::pr_IdDegerYaz(const QString& tag, const QString& titleText, const QString& value, const QString& cls,
+                               const QString& marker, int budgetMs) {
+    // Tooltip mode: the first element of the tag whose tooltip holds the text within its first
+    // 255 characters names the field. Marker mode: the first element of the class whose parent
+    // holds the marker.
+    const bool tooltip = marker.isEmpty();
+    const Query q = tooltip ? firstOf(Source::ByTag, tag,
+                                      {Rule{{Test{Prop::Title, Test::PrefixContains, titleText, kTooltipPrefix}}}})
+                            : firstOf(Source::ByClass, cls, {Rule{{Test{Prop::ParentOuterHTML, Test::Contains, marker}}}});
+    const QString described = tooltip ? tag + QStringLiteral(" \"") + titleText + QLatin1Char('"')
+                                      : marker + QStringLiteral(" (") + cls + QLatin1Char(')');
+    const auto found = awaitElement(q, QStringLiteral("pr_IdDegerYaz: the field ") + described, budgetMs);
+    if (!found) {
+        notThere(described);
+        return false;
     }
-    // Marker mode.
-    const QVector<Element> found =
-        web_.query(firstOf(Source::ByClass, cls, {Rule{{Test{Prop::ParentOuterHTML, Test::Contains, marker}}}}));
-    if (found.isEmpty())
-        return;
-    const Element& target = found.first();
-    web_.setValue(target, value);
-    CodeStr = ChromScripts::valueById(target.values.value(0), value);
+    const QString id = found->values.value(0);
+    if (tooltip) {
+        const auto input = elementWithId(web_, id);
+        if (!input) {
+            notThere(described);
+            return false;
+        }
+        web_.setValue(*input, value);
+    } else {
+        web_.setValue(*found, value);
+    }
+    if (!awaitActingElement(waiter_.now(), id, QStringLiteral("pr_IdDegerYaz: the field \"%1\" in the acting view").arg(id),
+                            budgetMs)) {
+        notThere(described + QStringLiteral(" (\"") + id + QStringLiteral("\")"));
+        return false;
+    }
+    CodeStr = ChromScripts::valueById(id, value);
     runChromScript(CodeStr);
+    return true;
 }
 
 } // namespace etb

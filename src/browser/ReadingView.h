@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QVector>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -234,6 +235,13 @@ public:
     virtual void load(const QUrl& url) = 0;
     virtual void runScript(const QString& code) = 0;
     virtual QUrl url() const = 0;
+    // Asks the page whether an element with this id stands in it now; the answer comes later,
+    // from the event loop (false also when the page could not answer). A view that cannot
+    // tell answers true at once.
+    virtual void askElement(const QString& id, std::function<void(bool present)> answer) {
+        (void)id;
+        answer(true);
+    }
 };
 
 } // namespace etb

@@ -5,6 +5,8 @@
 #include "browser/ChromScripts.h"
 #include "runtime/Timing.h"
 
+#include <memory>
+
 namespace etb {
 
 SiteDriver::SiteDriver(ActingView& chrom, ReadingView& web, Waiter& waiter, DriverHooks hooks)
@@ -12,11 +14,43 @@ SiteDriver::SiteDriver(ActingView& chrom, ReadingView& web, Waiter& waiter, Driv
 
 void SiteDriver::runChromScript(const QString& code) { chrom_.runScript(code); }
 
-void SiteDriver::pr_ChromButtonClik(const QString& id, const QString& whenCellShows) {
+bool SiteDriver::pr_ChromButtonClik(const QString& id, const QString& whenCellShows, int budgetMs) {
     show(true);
     pr_SureBekle(Pause::ChromClick);
+    if (!awaitActingElement(waiter_.now(), id,
+                            QStringLiteral("pr_ChromButtonClik: the element \"%1\" in the acting view").arg(id), budgetMs)) {
+        notThere(QLatin1Char('"') + id + QLatin1Char('"'));
+        return false;
+    }
     CodeStr = whenCellShows.isEmpty() ? ChromScripts::clickById(id) : ChromScripts::clickByIdWhenCellShows(id, whenCellShows);
     runChromScript(CodeStr);
+    return true;
+}
+
+bool SiteDriver::awaitActingElement(qint32 start, const QString& id, const QString& what, int budgetMs) {
+    // An element without an id cannot be asked for; its statement goes as it is.
+    if (id.isEmpty())
+        return true;
+    // One question at a time; the answer arrives from the event loop while the waiter pumps.
+    struct Asking {
+        bool pending = false;
+        bool present = false;
+    };
+    const auto asking = std::make_shared<Asking>();
+    return waiter_.waitForFrom(start, what, budgetMs, [&] {
+        if (!asking->present && !asking->pending) {
+            asking->pending = true;
+            chrom_.askElement(id, [asking](bool present) {
+                asking->pending = false;
+                asking->present = present;
+            });
+        }
+        return asking->present;
+    });
+}
+
+void SiteDriver::notThere(const QString& element) {
+    log(QStringLiteral("Beklenen öğe sayfada belirmedi: ") + element + QStringLiteral("; işlem yapılamadı."));
 }
 
 void SiteDriver::pr_TablolariTara(const TableReader& reader) {

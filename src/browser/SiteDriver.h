@@ -3,6 +3,7 @@
 #include "browser/ReadingView.h"
 #include "browser/TableReading.h"
 #include "browser/TextMatrix.h"
+#include "runtime/Timing.h"
 #include "runtime/Waits.h"
 
 #include <QString>
@@ -46,9 +47,11 @@ public:
 
     // ---- the acting view ----
     void runChromScript(const QString& code);
-    // Brings the acting view to the front, pauses, and clicks the element with this id there;
-    // with whenCellShows, only while a table cell of its page shows that text.
-    void pr_ChromButtonClik(const QString& id, const QString& whenCellShows = {});
+    // Brings the acting view to the front, pauses, waits until its page holds the element with
+    // this id (within budgetMs after the pause) and clicks it there; with whenCellShows, only
+    // while a table cell of its page shows that text. False, with a log line naming the
+    // element, when it never came (nothing is clicked then).
+    bool pr_ChromButtonClik(const QString& id, const QString& whenCellShows = {}, int budgetMs = Pause::ElementLimit);
 
     // ---- element queries of the reading view (one round trip each) ----
     // The walk over every element that clicks by tag and text (once per id, each click
@@ -58,12 +61,17 @@ public:
                            const std::function<void(const QString&)>& beforeChromClick = {});
     bool fn_ElemanAra(const QString& text, const QString& cls);
     QString fn_ElemanSiraBul(const QString& text, const QString& tag);
+    // The steps that fill or click act only once their element is there: in the reading view,
+    // then (for what the acting view does) in the acting view, each within budgetMs. False, with
+    // a log line naming the element, when it never came; what was not there is not acted on.
     // whenCellShows: the acting view's click, as pr_ChromButtonClik takes it.
-    void pr_SinifElemanTikla(const QString& cls, const QString& text, bool flag, const QString& whenCellShows = {});
-    void fn_DegerleTikla(const QString& text, const QString& cls, bool flag);
-    void pr_AlanDoldur(const QString& marker, const QString& cls, const QString& value, bool dateFlag);
-    void pr_IdDegerYaz(const QString& tag, const QString& titleText, const QString& value, const QString& cls,
-                       const QString& marker);
+    bool pr_SinifElemanTikla(const QString& cls, const QString& text, bool flag, const QString& whenCellShows = {},
+                             int budgetMs = Pause::ElementLimit);
+    bool fn_DegerleTikla(const QString& text, const QString& cls, bool flag, int budgetMs = Pause::ElementLimit);
+    bool pr_AlanDoldur(const QString& marker, const QString& cls, const QString& value, bool dateFlag,
+                       int budgetMs = Pause::ElementLimit);
+    bool pr_IdDegerYaz(const QString& tag, const QString& titleText, const QString& value, const QString& cls,
+                       const QString& marker, int budgetMs = Pause::ElementLimit);
 
     // The actionability wait: asks the reading view, turn by turn within budgetMs (an unscaled
     // limit of Timing.h, counted from start), for the first element the query finds, and gives
@@ -71,6 +79,8 @@ public:
     // the caller says the failure aloud). A failing page counts as "not there yet".
     std::optional<Element> awaitElement(const Query& q, const QString& what, int budgetMs);
     std::optional<Element> awaitElementFrom(qint32 start, const Query& q, const QString& what, int budgetMs);
+    // The same for the acting view: its page holds an element with this id.
+    bool awaitActingElement(qint32 start, const QString& id, const QString& what, int budgetMs);
 
     // ---- menu steps ----
     // Waits from Sure for an element with this text and class; past the limit the run's
@@ -87,6 +97,8 @@ public:
     void pr_TablolariTara(const TableReader& reader);
 
 private:
+    // The log line of an element that never came: the run's log says what it waited for.
+    void notThere(const QString& element);
     void log(const QString& text) {
         if (hooks_.log)
             hooks_.log(text);

@@ -6,6 +6,7 @@ namespace etb {
 // They are always used through scaled(), which applies ETEBLIGAT_TIME_SCALE.
 namespace Pause {
 inline constexpr int WaitLimit = 60000;            // every flag wait and element wait
+inline constexpr int ElementLimit = 60000;         // an element a step fills or clicks: its wait after the step's pause
 inline constexpr int BeforeShowCaptcha = 1000;     // start-up, before the captcha is loaded
 inline constexpr int ChromClick = 3000;            // before every click in the acting view
 inline constexpr int AfterTagRuleClick = 7000;     // after each envelope clicked by the tag rule

@@ -7,7 +7,7 @@
 namespace etb {
 
 // The silent abort: ends the running operation without a further message. Caught at every
-// event-handler boundary (see guardHandler); it never crosses Qt's event loop.
+// event-handler boundary (Session::guard); it never crosses Qt's event loop.
 struct SilentAbort {};
 
 // The millisecond tick counter (32-bit, wraps like the system's).

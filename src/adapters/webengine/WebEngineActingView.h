@@ -7,7 +7,8 @@
 
 namespace etb {
 
-// An acting view on a Qt WebEngine page: scripts run in the main frame, nothing comes back.
+// An acting view on a Qt WebEngine page: scripts run in the main frame, nothing comes back;
+// only the question whether an element is there gets an answer.
 class WebEngineActingView : public ActingView {
 public:
     explicit WebEngineActingView(QWebEnginePage* page) : page_(page) {}
@@ -21,6 +22,7 @@ public:
             page_->runJavaScript(code, QWebEngineScript::MainWorld);
     }
     QUrl url() const override { return page_ ? page_->url() : QUrl(); }
+    void askElement(const QString& id, std::function<void(bool present)> answer) override;
 
 private:
     QPointer<QWebEnginePage> page_;
