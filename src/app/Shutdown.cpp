@@ -17,8 +17,10 @@ void Session::FormClose() {
         return;
     closeHandled_ = true;
     // Nothing goes back to a host that did not start the tool.
-    if (!cmd.tokenOk())
+    if (!cmd.tokenOk()) {
+        logHandedBack_ = true;
         return;
+    }
     // Logouts; nothing waits for the site's answer beyond the click itself. A login
     // the site answered after its wait had given up is logged out of as well.
     if (gGirisBasarili || tokenAddressSeen)
@@ -26,10 +28,13 @@ void Session::FormClose() {
     if (gInteraktifVergiDairesineGirisYapildi)
         guard([this] { portalLogout(); });
     // Nothing to write without the host database.
-    if (!s.db.isOpen())
+    if (!s.db.isOpen()) {
+        logHandedBack_ = true;
         return;
+    }
     // The log, line by line. A refused line does not keep the others back, and the user
-    // hears of it once (not once per line).
+    // hears of it once (not once per line). Lines logged from here on reach nobody.
+    logHandedBack_ = true;
     if (MemLog.isOpen()) {
         int refused = 0;
         QString firstError;

@@ -3,6 +3,7 @@
 #include "browser/SiteDriver.h"
 #include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
+#include "browser/ScriptLiteral.h"
 
 namespace etb {
 
@@ -10,9 +11,9 @@ void SiteDriver::pr_ElemanBekle(const QString& text, const QString& cls) {
     // The start is the caller's (Sure); the wait does not look at gHataOlustu meanwhile.
     waiter_.flagWaitFrom(
         Sure, Sure2, [&] { return fn_ElemanAra(text, cls); },
-        [this] {
+        [this, &text] {
             if (hooks_.elementWaitFailed)
-                hooks_.elementWaitFailed();
+                hooks_.elementWaitFailed(text);
         },
         QStringLiteral("pr_ElemanBekle: an element of the reading view with text \"%1\" and class \"%2\"")
             .arg(text, cls));
@@ -43,10 +44,34 @@ bool SiteDriver::pr_MenuSayfasinaGit(const MenuStep& step) {
     return true;
 }
 
-void SiteDriver::pr_AltMenuTikla(const QString& text) {
-    const QString position = fn_ElemanSiraBul(text, QStringLiteral("LI"));
+bool SiteDriver::pr_AltMenuTikla(const QString& text, int budgetMs) {
+    Query li;
+    li.source = Source::ByTag;
+    li.arg = QStringLiteral("LI");
+    li.any = {Rule{{Test{Prop::InnerText, Test::TrimmedEquals, text}}}};
+    li.limit = 1;
+    const auto item = awaitElement(
+        li, QStringLiteral("pr_AltMenuTikla: the list item \"%1\" in the reading view").arg(text), budgetMs);
+    if (!item) {
+        notThere(QLatin1Char('"') + text + QLatin1Char('"'));
+        return false;
+    }
+    const QString position = QString::number(item->position);
+    // The acting view builds its menu at its own pace: the item at that position must be there
+    // and be the same item.
+    const QString sameItem = QStringLiteral("(function () { var li = document.getElementsByTagName(\"LI\").item(") +
+                             position + QStringLiteral("); return !!li && !!li.getElementsByTagName(\"A\").item(0) && "
+                                                       "(li.innerText || li.textContent).trim() === ") +
+                             jsLiteral(text.trimmed()) + QStringLiteral("; })()");
+    if (!awaitActingCondition(waiter_.now(), sameItem,
+                              QStringLiteral("pr_AltMenuTikla: the list item \"%1\" in the acting view").arg(text),
+                              budgetMs)) {
+        notThere(QLatin1Char('"') + text + QLatin1Char('"'));
+        return false;
+    }
     CodeStr = ChromScripts::subMenuClick(position);
     runChromScript(CodeStr);
+    return true;
 }
 
 } // namespace etb

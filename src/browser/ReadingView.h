@@ -235,11 +235,11 @@ public:
     virtual void load(const QUrl& url) = 0;
     virtual void runScript(const QString& code) = 0;
     virtual QUrl url() const = 0;
-    // Asks the page whether an element with this id stands in it now; the answer comes later,
-    // from the event loop (false also when the page could not answer). A view that cannot
-    // tell answers true at once.
-    virtual void askElement(const QString& id, std::function<void(bool present)> answer) {
-        (void)id;
+    // Asks the page whether a condition holds now (a script expression of the tool's own,
+    // values in it as escaped literals); the answer comes later, from the event loop (false
+    // also when the page could not answer). A view that cannot tell answers true at once.
+    virtual void ask(const QString& expression, std::function<void(bool holds)> answer) {
+        (void)expression;
         answer(true);
     }
 };

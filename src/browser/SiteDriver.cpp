@@ -3,6 +3,7 @@
 #include "browser/SiteDriver.h"
 
 #include "browser/ChromScripts.h"
+#include "browser/ScriptLiteral.h"
 #include "runtime/Timing.h"
 
 #include <memory>
@@ -31,21 +32,27 @@ bool SiteDriver::awaitActingElement(qint32 start, const QString& id, const QStri
     // An element without an id cannot be asked for; its statement goes as it is.
     if (id.isEmpty())
         return true;
+    return awaitActingCondition(start, QStringLiteral("document.getElementById(") + jsLiteral(id) +
+                                           QStringLiteral(") !== null"),
+                                what, budgetMs);
+}
+
+bool SiteDriver::awaitActingCondition(qint32 start, const QString& expression, const QString& what, int budgetMs) {
     // One question at a time; the answer arrives from the event loop while the waiter pumps.
     struct Asking {
         bool pending = false;
-        bool present = false;
+        bool holds = false;
     };
     const auto asking = std::make_shared<Asking>();
     return waiter_.waitForFrom(start, what, budgetMs, [&] {
-        if (!asking->present && !asking->pending) {
+        if (!asking->holds && !asking->pending) {
             asking->pending = true;
-            chrom_.askElement(id, [asking](bool present) {
+            chrom_.ask(expression, [asking](bool holds) {
                 asking->pending = false;
-                asking->present = present;
+                asking->holds = holds;
             });
         }
-        return asking->present;
+        return asking->holds;
     });
 }
 

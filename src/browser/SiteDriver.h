@@ -19,8 +19,9 @@ struct DriverHooks {
     std::function<void(const QString&)> log;
     // true: the acting view in front; false: the reading view.
     std::function<void(bool actingView)> showActingView;
-    // An element wait ran out: the run logs out and marks itself failed.
-    std::function<void()> elementWaitFailed;
+    // An element wait ran out (the element's text): the run says so, logs out and marks itself
+    // failed.
+    std::function<void(const QString& element)> elementWaitFailed;
     // The run's failure flag (a load error, an alert or a failed wait sets it).
     std::function<bool()> runFailed;
 };
@@ -79,8 +80,10 @@ public:
     // the caller says the failure aloud). A failing page counts as "not there yet".
     std::optional<Element> awaitElement(const Query& q, const QString& what, int budgetMs);
     std::optional<Element> awaitElementFrom(qint32 start, const Query& q, const QString& what, int budgetMs);
-    // The same for the acting view: its page holds an element with this id.
+    // The same for the acting view: its page holds an element with this id; a condition (a
+    // script expression of the tool's own) holds there.
     bool awaitActingElement(qint32 start, const QString& id, const QString& what, int budgetMs);
+    bool awaitActingCondition(qint32 start, const QString& expression, const QString& what, int budgetMs);
 
     // ---- menu steps ----
     // Waits from Sure for an element with this text and class; past the limit the run's
@@ -88,7 +91,10 @@ public:
     void pr_ElemanBekle(const QString& text, const QString& cls);
     // Runs one instance of the menu step; false when the run must end (the run failed).
     bool pr_MenuSayfasinaGit(const MenuStep& step);
-    void pr_AltMenuTikla(const QString& text);
+    // Clicks, in the acting view, the anchor of the list item that shows this text in the
+    // reading view, found by its position; once the item is there in both views (each within
+    // budgetMs). False, with a log line naming the item, when it never came.
+    bool pr_AltMenuTikla(const QString& text, int budgetMs = Pause::ElementLimit);
 
     // ---- tables ----
     // Copies every TABLE of the reading view into SGrd, in document order, under the reader's

@@ -52,13 +52,14 @@ void Session::awaitQueuedAddressChanges() {
     // it, then the views' call of the bridge), while a load end is handled as it comes; the
     // load end of a logged-in page can therefore be in before its address. A queued marker
     // runs after what was queued before it: two rounds see both steps through.
-    const qint64 limit = scaled(Pause::WaitLimit);
     for (int round = 0; round < 2; ++round) {
         const auto ran = std::make_shared<bool>(false);
         post([ran] { *ran = true; });
-        const qint32 start = s.waiter.now();
-        while (!*ran && tickDistance(start, s.waiter.now()) <= limit)
-            s.waiter.pumpOnce(20);
+        if (!s.waiter.waitFor(QStringLiteral("awaitQueuedAddressChanges: the address changes queued before the "
+                                             "page's load end (round %1 of 2)")
+                                  .arg(round + 1),
+                              Pause::WaitLimit, [ran] { return *ran; }))
+            return;
     }
 }
 
@@ -72,10 +73,9 @@ void Session::WebBrowserShowScriptError() {
 void Session::awaitActingViewLoad() {
     // Bounded by the wait limit; a page that never ends its load is left to the operation's
     // own waits, as before.
-    const qint64 limit = scaled(Pause::WaitLimit);
-    const qint32 start = s.waiter.now();
-    while (chromLoading && !gHataOlustu && tickDistance(start, s.waiter.now()) <= limit)
-        s.waiter.pumpOnce(20);
+    s.waiter.waitFor(QStringLiteral("awaitActingViewLoad: the acting view's load of the logged-in page to end "
+                                    "(or its load error)"),
+                     Pause::WaitLimit, [this] { return !chromLoading || gHataOlustu; });
 }
 
 } // namespace etb

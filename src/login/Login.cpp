@@ -122,8 +122,9 @@ void Session::pr_GuvenliCikis() {
     } catch (const DomError&) {
         // The logout is a courtesy to the site; a failed lookup changes nothing.
     }
+    // The close does not wait long for a page that has gone elsewhere.
     if (present)
-        driver.pr_ChromButtonClik(QStringLiteral("gen__1010"));
+        driver.pr_ChromButtonClik(QStringLiteral("gen__1010"), {}, Pause::LogoutElementLimit);
 }
 
 } // namespace etb

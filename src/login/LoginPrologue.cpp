@@ -54,8 +54,11 @@ bool Session::pr_OturumAc() {
     if (gGirisBasarili && !gHataOlustu)
         awaitActingViewLoad();
     // A rejected code was answered by the alert handler itself (a new captcha, or the
-    // end of the program past the limit); other alerts are reported here.
+    // end of the program past the limit); other alerts are reported here. An alert of the
+    // logged-in page (after the token address) ends the operation as well: nothing goes on as
+    // logged in (the close still logs out of the session the site opened).
     if (!v.checksFirst && gHataOlustu && !gLoginHata.isEmpty() && !codeRejected) {
+        gGirisBasarili = false;
         BilgiMesaji(s.dialogs, gLoginHata + QStringLiteral("\r\n") +
                                    QStringLiteral("Kullanıcı bilgilerinizi kontrol edip tekrar deneyiniz."));
         s.ui.requestClose();

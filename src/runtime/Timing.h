@@ -7,6 +7,7 @@ namespace etb {
 namespace Pause {
 inline constexpr int WaitLimit = 60000;            // every flag wait and element wait
 inline constexpr int ElementLimit = 60000;         // an element a step fills or clicks: its wait after the step's pause
+inline constexpr int LogoutElementLimit = 3000;    // the logout link in the acting view: a courtesy at the close
 inline constexpr int BeforeShowCaptcha = 1000;     // start-up, before the captcha is loaded
 inline constexpr int ChromClick = 3000;            // before every click in the acting view
 inline constexpr int AfterTagRuleClick = 7000;     // after each envelope clicked by the tag rule
@@ -21,7 +22,8 @@ inline constexpr int PopupAnswer = 200;            // after each envelope click 
 inline constexpr int DownloadEvent = 1000;         // after a document button is clicked
 inline constexpr int PortalStep = 3000;            // each step of the portal start
 inline constexpr int ScriptAnswer = 10000;         // an awaited answer of a page script
-inline constexpr int DownloadEventLimit = 10000;   // a document button's download event
+inline constexpr int DownloadEventLimit = 30000;   // a document button's download event
+inline constexpr int ListLimit = 60000;            // a list, table or pop-up the site builds after its page or click
 inline constexpr int HttpConnect = 15000;          // our own HTTP requests: connect
 inline constexpr int HttpStall = 30000;            // our own HTTP requests: no byte for this long
 inline constexpr int CaptchaTotal = 30000;         // the captcha picture request in all

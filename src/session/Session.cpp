@@ -12,11 +12,18 @@ Session::Session(Services services, CommandLine commandLine, QObject* parent)
       driver(services.chrom, services.web, services.waiter,
              DriverHooks{[this](const QString& text) { pr_LogYaz(text); },
                          [this](bool actingView) { s.ui.setActivePage(actingView ? Page::TSChrom : Page::TSWeb); },
-                         [this] {
-                             pr_GuvenliCikis();
-                             gHataOlustu = true;
-                         },
+                         [this](const QString& element) { elementNeverCame(element); },
                          [this] { return gHataOlustu; }}) {}
+
+void Session::elementNeverCame(const QString& element) {
+    // Said aloud: the log names what was awaited, the person hears that the run could not go on.
+    pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + element +
+              QStringLiteral("\"; işlem sonlandırıldı."));
+    BilgiMesaji(s.dialogs, QStringLiteral("\"") + element +
+                               QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız."));
+    pr_GuvenliCikis();
+    gHataOlustu = true;
+}
 
 void Session::guard(const std::function<void()>& handler) {
     try {

@@ -115,8 +115,9 @@ public:
     bool closeHandled() const { return closeHandled_; }
     // Once the log has been handed back to the host, a line can reach nobody: a handler still
     // unwinding after the close adds nothing, so the log in memory is the one the host got.
+    // Until then (the safe logout's pause included) every line is taken.
     void pr_LogYaz(const QString& text) {
-        if (!closeHandled_)
+        if (!logHandedBack_)
             MemLog.pr_LogYaz(text);
     }
     void pr_SureBekle(int ms) { s.waiter.pr_SureBekle(ms); }
@@ -170,6 +171,9 @@ public:
     void ChromJsdialog(const QString& message);
     void EdtDogrulamaKoduKeyDownEnter(bool tcPage);
     void pr_GuvenliCikis();
+    // A menu step's element did not come within its limit: log line, message, safe logout, and
+    // the run marked failed.
+    void elementNeverCame(const QString& element);
     void portalStartFirstHalf();
     void portalStartSecondHalf();
     void chrInteraktifVergiDairesiLoadEnd() { gInteraktifVergiDairesiYuklendi = true; }
@@ -178,6 +182,7 @@ public:
 
 private:
     bool closeHandled_ = false;
+    bool logHandedBack_ = false;   // the close has written the log (or will write none)
     bool operationRunning_ = false;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> states_;

@@ -602,6 +602,39 @@ TEST(ClosingWithRefusedLog, ReportsOnceAndStillMarksTheRun) {
     EXPECT_EQ(r.db.count(Statement::UpdateFirmaId), 1);
 }
 
+// The safe logout pauses before its click; whatever the run logs meanwhile (a load error, an
+// alert, a document that finishes saving) still reaches the host: lines stop being taken only
+// once the log has been written.
+TEST(ClosingAfterALogin, LinesLoggedDuringTheLogoutPauseReachTheHost) {
+    ShellRig r(hostArgs("TebligatKontrol", "KullaniciGirisi"));
+    r.formShow();
+    r.form.show();
+    r.session->gGirisBasarili = true;
+    r.web.onQuery = [](const Query& q) {
+        if (q.source == Source::ById && q.arg == QStringLiteral("gen__1010"))
+            return QVector<Element>{Element{1, 0, -1, false, {}}};
+        return QVector<Element>{};
+    };
+    const QString late = QStringLiteral("Sayfa yüklenemedi: çıkış sırasında");
+    bool logged = false;
+    r.pump.onTurn = [&](int) {
+        if (!logged) {
+            logged = true;
+            r.session->pr_LogYaz(late);
+        }
+    };
+    qobject_cast<QAbstractButton*>(r.w(Ctl::BtnKapat))->click();
+    ShellRig::settle();
+    ASSERT_TRUE(r.form.closeHandlerRan());
+    ASSERT_TRUE(logged);
+    QStringList rows;
+    for (const auto& [statement, params] : r.db.executed)
+        if (statement == Statement::InsertLog)
+            rows << params.value("ACIKLAMA").toString();
+    EXPECT_EQ(rows, (QStringList{kStartLine, kKapatLine, late}));
+    EXPECT_EQ(r.chrom.scripts.filter(QStringLiteral("gen__1010")).size(), 1);
+}
+
 } // namespace
 
 // The acting view's load of the login page fails only after the reading view has gone through

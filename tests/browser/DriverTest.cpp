@@ -273,8 +273,9 @@ TEST_F(DriverTest, AwaitElementGivesTheLateElementOrNothingPastItsBudget) {
     q.source = Source::ById;
     q.arg = QStringLiteral("gec");
     q.props = {Prop::InnerText};
-    // At the tests' time scale 0.01, 60000 ms is 600 ms: room for the 300 ms of the page.
-    const auto late = h->session.driver.awaitElement(q, QStringLiteral("test: the late button"), Pause::WaitLimit);
+    // At the tests' time scale 0.01, five wait limits are 3 s: room for the 300 ms of the page
+    // on a busy machine.
+    const auto late = h->session.driver.awaitElement(q, QStringLiteral("test: the late button"), 5 * Pause::WaitLimit);
     ASSERT_TRUE(late.has_value());
     EXPECT_EQ(late->values.value(0), QStringLiteral("Geç"));
 

@@ -247,7 +247,8 @@ TEST_F(QueriesTest, LiteralsSurviveInsideAnInlineScriptElement) {
 
 // ---- menu steps ----
 
-TEST_F(QueriesTest, MenuWaitThatNeverFindsItsElementLogsOutAndAbortsSilently) {
+// The wait says what it awaited (log line, message), logs out and ends the run.
+TEST_F(QueriesTest, MenuWaitThatNeverFindsItsElementSaysSoLogsOutAndAborts) {
     show("<span id='gen__1010' data-k='cikis'>Güvenli Çıkış</span>");
     Session& s = h->session;
     const qsizetype lines = h->log().size();
@@ -259,8 +260,13 @@ TEST_F(QueriesTest, MenuWaitThatNeverFindsItsElementLogsOutAndAbortsSilently) {
     EXPECT_TRUE(s.gHataOlustu);
     EXPECT_EQ(webClicks(), QStringLiteral("cikis=1"));     // safe logout in both views
     EXPECT_EQ(chromClicks(), QStringLiteral("cikis=1"));
-    EXPECT_EQ(h->log().size(), lines);                      // the wait itself logs nothing
+    ASSERT_EQ(h->log().size(), lines + 1);
+    EXPECT_EQ(h->log().last(), QStringLiteral("Beklenen öğe sayfada belirmedi: \"E-Tebligat İşlemleri\"; işlem "
+                                              "sonlandırıldı."));
     EXPECT_TRUE(h->dialogs.plain.isEmpty());
+    ASSERT_EQ(h->dialogs.boxes.size(), 1);
+    EXPECT_EQ(h->dialogs.boxes.first().text,
+              QStringLiteral("\"E-Tebligat İşlemleri\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız."));
 }
 
 TEST_F(QueriesTest, SharedWaitStartEndsWhenTheFirstWaitsTimeIsUp) {

@@ -230,6 +230,7 @@ TEST_F(PageLibraryTest, EveryPropertyAndTestNameIsUnderstood) {
         {Prop::InnerHTML, QStringLiteral("<option value=\"p-value\">p-text</option>")},
         {Prop::ParentOuterHTML, QStringLiteral("<div id=\"wrap\">") + select + QStringLiteral("</div>")},
         {Prop::SelectedIndex, QStringLiteral("0")},
+        {Prop::Marked, QString()},   // never marked here
     };
     QVector<Prop> all;
     for (const PropName& p : kPropNames)

@@ -83,4 +83,54 @@ TEST(LoginPageAtStart, UnreachableSiteIsShownWithTheBrowsersErrorAndTheWindowClo
     EXPECT_TRUE(run.logLines().contains(texts[0])) << run.logLines().join('|').toStdString();
 }
 
+// The application page raises an alert right after the login (a notice of the site): the
+// prologue tells the person and the operation ends there. Nothing is done or logged as logged
+// in: no menu step is taken, and the window closes (logging out of the session the site opened).
+struct PageAlertCase {
+    const char* name;
+    const char* keyword;
+    Ctl button;
+};
+void PrintTo(const PageAlertCase& c, std::ostream* os) { *os << c.name; }
+
+class ApplicationPageAlert : public testing::TestWithParam<PageAlertCase> {};
+
+TEST_P(ApplicationPageAlert, EndsTheOperationAtTheAlert) {
+    const PageAlertCase& c = GetParam();
+    const QString notice = QStringLiteral("Sistem bakımı nedeniyle bazı işlemler yapılamayacaktır.");
+    QJsonObject sc = scenario(true);
+    sc.insert(QStringLiteral("pageAlerts"), QJsonObject{{QStringLiteral("uygulama"), notice}});
+    ToolRun run(kScale);
+    ASSERT_TRUE(run.startSite(sc)) << run.site.errorString().toStdString();
+    ASSERT_TRUE(run.launch(run.arguments(QString::fromUtf8(c.keyword))));
+    run.typeCode(run.captchaCode());
+
+    run.press(c.button);
+
+    ASSERT_TRUE(run.waitClosed(60000));
+    ASSERT_EQ(run.site.eventsOfKind(QStringLiteral("login")).size(), 1);
+    const QStringList log = run.logLines();
+    EXPECT_TRUE(log.contains(notice)) << log.join('|').toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Sistem başarıyla giriş yapıldı."))) << log.join('|').toStdString();
+    const QStringList texts = run.dialogs.texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts[0].startsWith(notice)) << texts[0].toStdString();
+    EXPECT_FALSE(run.session().gGirisBasarili);
+    EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("menu")).isEmpty());
+    // The session the site opened is ended (once; both views click the logout).
+    int ended = 0;
+    for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("logout")))
+        ended += e.value(QStringLiteral("known")).toBool() && !e.value(QStringLiteral("alreadyEnded")).toBool();
+    EXPECT_EQ(ended, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, ApplicationPageAlert,
+    testing::Values(PageAlertCase{"ETebligat", "TebligatKontrol", Ctl::BtnETebligatKontrol},
+                    PageAlertCase{"Pos", "PosKontrol", Ctl::BtnPosKontrol},
+                    PageAlertCase{"VergiLevhasi", "EVergiLevhasi", Ctl::BtnEVergiLevhasi},
+                    PageAlertCase{"Sozlesme", "YeniEBeyannameAracilikSorumlulukSozlesmesi",
+                                  Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi}),
+    [](const testing::TestParamInfo<PageAlertCase>& info) { return std::string(info.param.name); });
+
 } // namespace

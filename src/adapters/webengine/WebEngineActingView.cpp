@@ -1,12 +1,10 @@
 #include "adapters/webengine/WebEngineActingView.h"
 
-#include "browser/ScriptLiteral.h"
-
 #include <memory>
 
 namespace etb {
 
-void WebEngineActingView::askElement(const QString& id, std::function<void(bool present)> answer) {
+void WebEngineActingView::ask(const QString& expression, std::function<void(bool holds)> answer) {
     if (!page_) {
         answer(false);
         return;
@@ -14,8 +12,7 @@ void WebEngineActingView::askElement(const QString& id, std::function<void(bool 
     // The callback is kept until the page answers or goes; a lost answer (a navigation, a page
     // destroyed) comes as an invalid value, which counts as "not there".
     auto reply = std::make_shared<std::function<void(bool)>>(std::move(answer));
-    page_->runJavaScript(QStringLiteral("document.getElementById(") + jsLiteral(id) + QStringLiteral(") !== null"),
-                         QWebEngineScript::MainWorld,
+    page_->runJavaScript(QStringLiteral("!!(") + expression + QLatin1Char(')'), QWebEngineScript::MainWorld,
                          [reply](const QVariant& v) { (*reply)(v.isValid() && v.toBool()); });
 }
 

@@ -8,7 +8,7 @@
 namespace etb {
 
 // An acting view on a Qt WebEngine page: scripts run in the main frame, nothing comes back;
-// only the question whether an element is there gets an answer.
+// only the questions whether a condition holds (an element is there) get an answer.
 class WebEngineActingView : public ActingView {
 public:
     explicit WebEngineActingView(QWebEnginePage* page) : page_(page) {}
@@ -22,7 +22,7 @@ public:
             page_->runJavaScript(code, QWebEngineScript::MainWorld);
     }
     QUrl url() const override { return page_ ? page_->url() : QUrl(); }
-    void askElement(const QString& id, std::function<void(bool present)> answer) override;
+    void ask(const QString& expression, std::function<void(bool holds)> answer) override;
 
 private:
     QPointer<QWebEnginePage> page_;

@@ -8,6 +8,7 @@
 #include "browser/ReadingView.h"
 
 #include <QDir>
+#include <functional>
 #include <QTemporaryFile>
 
 namespace etb {
@@ -60,6 +61,23 @@ bool dataFolderTakesFiles(const QString& root, QString* reason) {
     return true;
 }
 
+// A check of the page, polled by a wait: a page that fails to answer (it is being rebuilt)
+// counts as "not yet"; its error is kept for the log line of a wait that runs out.
+std::function<bool()> polled(std::function<bool()> check, QString* lastError) {
+    return [check = std::move(check), lastError] {
+        try {
+            return check();
+        } catch (const DomError& e) {
+            *lastError = QString::fromUtf8(e.what());
+            return false;
+        }
+    };
+}
+
+QString withError(const QString& text, const QString& lastError) {
+    return lastError.isEmpty() ? text : text + QStringLiteral(" (") + lastError + QLatin1Char(')');
+}
+
 } // namespace
 
 void BtnETebligatKontrolClick(Session& session) {
@@ -83,6 +101,18 @@ void BtnETebligatKontrolClick(Session& session) {
     session.s.ui.setActivePage(Page::TSWeb);
     session.pr_LogYaz(QStringLiteral("Tebligatlar sayfasına ulaşıldı."));
     session.pr_SureBekle(Pause::NotificationPage);
+    // The list comes from the site after its page: nothing is concluded (not even that there
+    // is nothing) before the site's list stands on the page.
+    QString lastError;
+    if (!session.s.waiter.waitFor(
+            QStringLiteral("BtnETebligatKontrolClick: the notification list (its table with its rows or \"Kayıt "
+                           "bulunamadı.\")"),
+            Pause::ListLimit, polled([&session] { return tebligatListAnswered(session); }, &lastError))) {
+        const QString text = QStringLiteral("Tebligat listesi sayfada belirmedi; tebligatlar kontrol edilemedi.");
+        session.pr_LogYaz(withError(text, lastError));
+        BilgiMesaji(session.s.dialogs, text + QStringLiteral(" Lütfen daha sonra tekrar deneyiniz."));
+        return;
+    }
     // The message pop-up after login.
     if (popupShows(session.s.web, QStringLiteral("cs-popup-window iv"), QStringLiteral("MesajxPosta kutunuzda"))) {
         if (const auto tamam = popupButton(session.s.web, QStringLiteral("Tamam"), nullptr))
@@ -157,10 +187,10 @@ void pr_ETebligatKontrolIslemleri(Session& session) {
         st.downloadWaitingRow = i;
         session.driver.CodeStr = ChromScripts::clickById(st.MemTebligatList.rows()[i].BELGE_INDIR_BUTON_NAME);
         session.driver.runChromScript(session.driver.CodeStr);
-        const qint32 start = session.s.waiter.now();
-        const qint64 limit = scaled(Pause::DownloadEventLimit);
-        while (!st.downloadEventArrived && tickDistance(start, session.s.waiter.now()) <= limit)
-            session.s.waiter.pumpOnce(20);
+        session.s.waiter.waitFor(QStringLiteral("pr_ETebligatKontrolIslemleri: the download of the document button "
+                                                "\"%1\"")
+                                     .arg(st.MemTebligatList.rows()[i].BELGE_INDIR_BUTON_NAME),
+                                 Pause::DownloadEventLimit, [&st] { return st.downloadEventArrived; });
         st.downloadWaitingRow = -1;
 
         TebligatRow& row = st.MemTebligatList.rows()[i];
@@ -197,10 +227,13 @@ void pr_ZarfAc(Session& session, const QString& id) {
         if (!envelope)
             return;
         session.s.web.click(*envelope);
-        session.driver.pr_ChromButtonClik(id);
+        if (!session.driver.pr_ChromButtonClik(id))
+            return;
         session.pr_SureBekle(Pause::PopupAnswer);
 
         // A pop-up is answered in the reading view first, then in the acting view by id.
+        const QString confirmClass = QStringLiteral("cs-popup-window iv undefined");
+        const QString confirmWords = QStringLiteral("okuma işlemine dair delil oluşturulacaktır");
         const auto answer = [&session](const QString& windowClass, const QString& words, const QString& button) {
             if (popupShows(session.s.web, windowClass, words)) {
                 QString buttonId;
@@ -211,8 +244,32 @@ void pr_ZarfAc(Session& session, const QString& id) {
             }
             session.pr_SureBekle(Pause::PopupAnswer);
         };
-        answer(QStringLiteral("cs-popup-window iv undefined"), QStringLiteral("okuma işlemine dair delil oluşturulacaktır"),
-               QStringLiteral("Kabul Et ve Oku"));
+        // The site answers the envelope with its confirmation pop-up or, when it asks none, with
+        // the document listed; on a busy day either comes late, and the answer is awaited.
+        QString lastError;
+        const bool answered = session.s.waiter.waitFor(
+            QStringLiteral("pr_ZarfAc: the site's answer to the envelope \"%1\" (the confirmation pop-up or the "
+                           "notification's document)")
+                .arg(id),
+            Pause::ListLimit, polled([&] {
+                return popupShows(session.s.web, confirmClass, confirmWords) || tebligatDocumentListed(session, id);
+            }, &lastError));
+        if (!answered) {
+            session.pr_LogYaz(withError(QStringLiteral("Zarf açılamadı (") + id +
+                                            QStringLiteral("): site zarfa cevap vermedi."),
+                                        lastError));
+            return;
+        }
+        answer(confirmClass, confirmWords, QStringLiteral("Kabul Et ve Oku"));
+        // Once confirmed, the envelope is open when its document is listed.
+        if (!session.s.waiter.waitFor(
+                QStringLiteral("pr_ZarfAc: the document of the envelope \"%1\" listed after its opening").arg(id),
+                Pause::ListLimit, polled([&] { return tebligatDocumentListed(session, id); }, &lastError))) {
+            session.pr_LogYaz(withError(QStringLiteral("Zarf açılamadı (") + id +
+                                            QStringLiteral("): belgesi listede belirmedi."),
+                                        lastError));
+            return;
+        }
         answer(QStringLiteral("cs-popup-window iv"), QStringLiteral("BaşarılıxZarf açma işlemi başarıyla tamamlandı"),
                QStringLiteral("Tamam"));
     } catch (const DomError& e) {

@@ -14,6 +14,11 @@ void pr_ZarfAc(Session& session, const QString& id);
 void pr_GetETebligatList(Session& session, bool pBelgeDetay);
 // The e-notification reader's take-over of the table now in the driver's matrix.
 void takeOverTebligatTable(Session& session, bool pBelgeDetay);
+// Whether the site has answered: the notification list stands on the page (its table with its
+// rows, or with the site's own text for an empty list); the document of the notification with
+// this envelope is listed with its download button. A page that fails to answer throws DomError.
+bool tebligatListAnswered(Session& session);
+bool tebligatDocumentListed(Session& session, const QString& envelopeId);
 // Stores the run's notifications in the host database (at the hand-back).
 void storeTebligatRows(Session& session);
 // The download policy of the check: a document of a notification whose button waits is

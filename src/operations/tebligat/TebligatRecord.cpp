@@ -4,6 +4,9 @@
 #include "operations/tebligat/TebligatState.h"
 #include "operations/tebligat/TebligatCells.h"
 #include "operations/tebligat/TebligatStatements.h"
+#include "browser/TableReading.h"
+
+#include <functional>
 
 namespace etb {
 
@@ -16,13 +19,60 @@ bool headerIs(const TextMatrix& m, std::initializer_list<std::pair<int, const ch
     return true;
 }
 
+bool isListTable(const TextMatrix& m) {
+    return headerIs(m, {{1, "Gönderen Birim"}, {2, "Tebliğ Edilen Belge Türü"}, {3, "Belge No"}});
+}
+
+bool isDocumentTable(const TextMatrix& m) {
+    return headerIs(m, {{0, "Vergi Dairesi"}, {1, "Tebliğ Edilen Belge Türü"}, {2, "Belge No"}});
+}
+
+// Every table of the reading view, copied under a cell rule, until one satisfies `found`.
+bool anyTable(Session& session, const CellRule& rule, const std::function<bool(const TextMatrix&)>& found) {
+    TextMatrix m;
+    for (const RawTable& table : session.s.web.tables(rule.htmlColumns)) {
+        if (!table.isTable)
+            continue;
+        pr_TabloGrideAktar(table, m, rule);
+        if (found(m))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool tebligatListAnswered(Session& session) {
+    // Header, at least one row (a notification, or the site's "Kayıt bulunamadı."), footer.
+    return anyTable(session, tebligatListCells(), [](const TextMatrix& m) { return isListTable(m) && m.rowCount() >= 3; });
+}
+
+bool tebligatDocumentListed(Session& session, const QString& envelopeId) {
+    TebligatState& st = tebligatState(session);
+    const TebligatRow* notification = nullptr;
+    for (const TebligatRow& row : st.MemTebligatList.rows())
+        if (row.ZARF_INDIR_BUTON_NAME == envelopeId) {
+            notification = &row;
+            break;
+        }
+    if (!notification)
+        return false;
+    return anyTable(session, tebligatBelgeCells(), [notification](const TextMatrix& m) {
+        if (!isDocumentTable(m))
+            return false;
+        for (int r = 1; r <= m.rowCount() - 1; ++r)
+            if (m.cell(1, r) == notification->TEBLIG_BELGE_TURU && m.cell(2, r) == notification->BELGE_NO &&
+                m.cell(8, r) != kEkleme && !m.cell(8, r).trimmed().isEmpty())
+                return true;
+        return false;
+    });
+}
 
 void takeOverTebligatTable(Session& session, bool pBelgeDetay) {
     TebligatState& st = tebligatState(session);
     const TextMatrix& m = session.driver.SGrd;
     if (!pBelgeDetay) {
-        if (!headerIs(m, {{1, "Gönderen Birim"}, {2, "Tebliğ Edilen Belge Türü"}, {3, "Belge No"}}))
+        if (!isListTable(m))
             return;
         // The table's last row is its footer.
         for (int r = 1; r <= m.rowCount() - 2; ++r) {
@@ -41,7 +91,7 @@ void takeOverTebligatTable(Session& session, bool pBelgeDetay) {
         }
         return;
     }
-    if (!headerIs(m, {{0, "Vergi Dairesi"}, {1, "Tebliğ Edilen Belge Türü"}, {2, "Belge No"}}))
+    if (!isDocumentTable(m))
         return;
     for (int r = 1; r <= m.rowCount() - 1; ++r) {
         for (int i = 0; i < st.MemTebligatList.count(); ++i) {

@@ -222,6 +222,67 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutTamam, MessagePopup,
                          testing::Values(PopupCase{"WithTamam", true}, PopupCase{"WithoutTamam", false}),
                          [](const testing::TestParamInfo<PopupCase>& i) { return std::string(i.param.name); });
 
+// A slow day on the site: the list, the pop-ups of an envelope and its document come seconds
+// after the steps' fixed pauses. Nothing is concluded before the site has answered: every
+// notification is found and saved, or, when an answer never comes within its limit, the run
+// says so (log line, message) and never reports an empty box.
+struct SlowCase {
+    const char* name;
+    double scale;
+    int notes;
+    QJsonObject extra;
+    bool answered;   // false: the list never comes within its limit
+};
+void PrintTo(const SlowCase& c, std::ostream* os) { *os << c.name; }
+
+class SlowSite : public testing::TestWithParam<SlowCase> {};
+
+TEST_P(SlowSite, NothingIsConcludedBeforeTheSiteAnswers) {
+    const SlowCase& c = GetParam();
+    QVector<Note> notes = threeNotes();
+    notes.append(note(QStringLiteral("Beşiktaş Vergi Dairesi Müdürlüğü"), QStringLiteral("Ödeme Emri"),
+                      QStringLiteral("2024020004")));
+    notes.resize(c.notes);
+    ToolRun run(c.scale);
+    ASSERT_TRUE(run.startSite(scenario(notes, c.extra))) << str(run.site.errorString());
+    const Outcome out = runCheck(run, {}, 180000);
+    ASSERT_TRUE(out.closed);
+    EXPECT_FALSE(out.logHas(QStringLiteral("Okunmamış Tebligatınız Bulunmamaktadır."))) << str(out.memoryLog.join('|'));
+    expectLogHandedBack(out);
+    if (!c.answered) {
+        EXPECT_TRUE(out.logHasStart(QStringLiteral("Tebligat listesi sayfada belirmedi"))) << str(out.memoryLog.join('|'));
+        ASSERT_EQ(out.dialogs.size(), 1) << str(out.dialogs.join(QLatin1Char('|')));
+        EXPECT_TRUE(out.dialogs[0].startsWith(QStringLiteral("Tebligat listesi sayfada belirmedi"))) << str(out.dialogs[0]);
+        EXPECT_TRUE(out.notifications.isEmpty());
+        EXPECT_TRUE(out.eventsOf(QStringLiteral("envelope-open")).isEmpty());
+        return;
+    }
+    EXPECT_TRUE(out.dialogs.isEmpty()) << str(out.dialogs.join(QLatin1Char('|')));
+    const QJsonArray scenarioNotes = run.scenario.value(QStringLiteral("notifications")).toArray();
+    ASSERT_EQ(out.notifications.size(), c.notes) << str(out.memoryLog.join('|'));
+    for (int i = 0; i < c.notes; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject n = scenarioNotes.at(i).toObject();
+        EXPECT_EQ(out.notifications[i].value(QStringLiteral("BELGE_YOLU")).toString(), run.dataDir() + fileNameOf(n));
+        EXPECT_TRUE(holdsDocument(run, run.dataDir() + fileNameOf(n), i));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlowSite,
+    testing::Values(
+        // Four unread notifications whose list comes 8 s after its page, at a pace where the
+        // step's pauses are long gone by then.
+        SlowCase{"ListEightSecondsLate", 0.2, 4,
+                 {{QStringLiteral("elementDelayMs"), QJsonObject{{QStringLiteral("tebligatListesi"), 8000}}}}, true},
+        // The reading confirmation and the success notice come seconds after each envelope.
+        SlowCase{"PopUpsLate", 0.05, 3,
+                 {{QStringLiteral("confirmationDelayMs"), 2500}, {QStringLiteral("successPopupDelayMs"), 2500}}, true},
+        // The list never comes within the step's limit (60 s, 3 s at this pace).
+        SlowCase{"ListNeverComes", 0.05, 2,
+                 {{QStringLiteral("elementDelayMs"), QJsonObject{{QStringLiteral("tebligatListesi"), 15000}}}}, false}),
+    [](const testing::TestParamInfo<SlowCase>& i) { return std::string(i.param.name); });
+
 // Left out of the suite: the demo's three notifications at the site's own pace, timed, for
 // comparing the run with the pauses it prescribes. Run by hand:
 //   ETB_TEBLIGAT_SCALE=1 tebligat_check_test --gtest_also_run_disabled_tests --gtest_filter='*DemoPace*'

@@ -4,6 +4,7 @@
 // notification is still handed back, the failed one without a path, each document lies under
 // its own notification's name only, and the host is told that a download failed.
 #include "TebligatKit.h"
+#include "runtime/Timing.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ TEST(LateDownload, IsNotFiledUnderTheNextNotification) {
     notes.resize(2);
     for (Note& n : notes)
         n.zarf = QStringLiteral("Zarf İçeriği Gör");   // no pop-ups: a shorter envelope phase
-    notes[0].extra.insert(QStringLiteral("downloadDelayMs"), int(10150 * s));
+    notes[0].extra.insert(QStringLiteral("downloadDelayMs"), int((etb::Pause::DownloadEventLimit + 150) * s));
 
     ToolRun run(s);
     ASSERT_TRUE(run.startSite(scenario(notes))) << str(run.site.errorString());

@@ -65,12 +65,13 @@ TEST(TebligatHandBack, ARefusedRowDoesNotKeepTheOthersOut) {
     expectLogHandedBackOnce(out);
 }
 
-// A page element that never shows up within the wait limit: the run logs out of the site,
-// closes the form and hands the log back; nothing is stored and nothing is shown.
+// A page element that never shows up within the wait limit: the run says which (log line and
+// message), logs out of the site, closes the form and hands the log back; nothing is stored.
 struct TimeoutCase {
     const char* name;
     QJsonObject delay;   // scenario keys that keep the element away
     const char* lastReached;
+    const char* awaited;   // the element the log line and the message name
 };
 void PrintTo(const TimeoutCase& c, std::ostream* os) { *os << c.name; }
 
@@ -100,7 +101,12 @@ TEST_P(NotificationPageTimeout, LogsOutClosesAndHandsTheLogBack) {
     EXPECT_FALSE(out.logHas(QStringLiteral("Tebligatlar sayfasına ulaşıldı.")));
     EXPECT_TRUE(out.notifications.isEmpty());
     EXPECT_TRUE(out.files.isEmpty());
-    EXPECT_TRUE(out.dialogs.isEmpty()) << str(out.dialogs.join(QLatin1Char('|')));
+    const QString element = QString::fromUtf8(c.awaited);
+    EXPECT_TRUE(out.logHas(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + element +
+                           QStringLiteral("\"; işlem sonlandırıldı.")))
+        << str(out.memoryLog.join(QLatin1Char('\n')));
+    EXPECT_EQ(out.dialogs, QStringList{QStringLiteral("\"") + element +
+                                       QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız.")});
     EXPECT_TRUE(out.eventsOf(QStringLiteral("envelope-open")).isEmpty());
     expectLogHandedBackOnce(out);
 }
@@ -109,10 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
     NeverShown, NotificationPageTimeout,
     testing::Values(TimeoutCase{"MenuItem",
                                 {{QStringLiteral("menuDelayMs"), QJsonObject{{QStringLiteral("E-Tebligat İşlemleri"), 600000}}}},
-                                "E-Tebligat İşlemleri sayfasına ulaşılmaya çalışıyor."},
+                                "E-Tebligat İşlemleri sayfasına ulaşılmaya çalışıyor.", "E-Tebligat İşlemleri"},
                     TimeoutCase{"ReadTab",
                                 {{QStringLiteral("elementDelayMs"), QJsonObject{{QStringLiteral("Okunan Tebligatlar"), 600000}}}},
-                                "Okunmuş Tebligatlar sayfasına ulaşılmaya çalışıyor."}),
+                                "Okunmuş Tebligatlar sayfasına ulaşılmaya çalışıyor.", "Okunan Tebligatlar"}),
     [](const testing::TestParamInfo<TimeoutCase>& i) { return std::string(i.param.name); });
 
 // The host closes the hidden form while the check runs, and asks again; the run then ends and
