@@ -87,13 +87,13 @@ Query taxpayerButtonQuery() {
 void newRecordAndTaxpayerWindow(Session& s) {
     ReadingView& web = s.s.web;
     SiteDriver& d = s.driver;
-    const QString yeni = QStringLiteral("Yeni Kayıt");
+    const QString newRecordText = QStringLiteral("Yeni Kayıt");
     bool clicked = false;
     try {
         Query old = taxpayerButtonQuery();
         old.any = {Rule{{Test{Prop::ParentOuterHTML, Test::Contains, QStringLiteral("rel=\"tcknvknSec\"")}}}};
         web.markAll(old);
-        if (const auto button = d.awaitElement(buttonQuery(yeni), QStringLiteral("the \"Yeni Kayıt\" button"),
+        if (const auto button = d.awaitElement(buttonQuery(newRecordText), QStringLiteral("the \"Yeni Kayıt\" button"),
                                                Pause::ElementLimit)) {
             web.click(*button);
             clicked = true;
@@ -207,14 +207,14 @@ void BtnVergiNoSgkBirlestirClick(Session& s) {
     if (s.gHataOlustu)
         return;
     waitPanel(s, true);
-    const QString yeni = kMenuText + QStringLiteral(" Yeni");
-    awaitMenuElement(s, yeni, QString());
+    const QString newEntry = kMenuText + QStringLiteral(" Yeni");
+    awaitMenuElement(s, newEntry, QString());
     waitPanel(s, false);
     if (s.gHataOlustu)
         return;
     waitPanel(s, true);
-    if (!d.fn_ElemanBulTikla(yeni, QString(), QString(), false))
-        s.pr_LogYaz(QStringLiteral("\"") + yeni + QStringLiteral("\" tıklanamadı."));
+    if (!d.fn_ElemanBulTikla(newEntry, QString(), QString(), false))
+        s.pr_LogYaz(QStringLiteral("\"") + newEntry + QStringLiteral("\" tıklanamadı."));
     s.pr_SureBekle(Pause::SgkAfterNewEntry);
     waitPanel(s, false);
 
@@ -233,14 +233,14 @@ void BtnFirmaSubeleriniGetirClick(Session& s) {
     } catch (const DomError& e) {
         s.pr_LogYaz(QStringLiteral("Vergi kimlik numarası alanı okunamadı: ") + QString::fromUtf8(e.what()));
     }
-    const QString vergiNo = field ? field->get({Prop::Value}, Prop::Value) : QString();
-    if (vergiNo.isEmpty()) {
+    const QString taxNumber = field ? field->get({Prop::Value}, Prop::Value) : QString();
+    if (taxNumber.isEmpty()) {
         BilgiMesaji(s.s.dialogs, QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı."));
         throw SilentAbort{};
     }
     st.branchQueryOpen = false;
     st.branches.clear();
-    st.branches = branchesOf(s.s.db.read(QKlavuzSubeler, klavuzSubelerParams(vergiNo)));
+    st.branches = branchesOf(s.s.db.read(QKlavuzSubeler, klavuzSubelerParams(taxNumber)));
     st.branchQueryOpen = true;
     if (st.panels)
         st.panels->showBranches(st.branches);
@@ -320,9 +320,9 @@ void BtnSubeBilgisiniAktarClick(Session& s) {
     bool saved = false;
     try {
         web.markAll(popupQuery());
-        const QVector<Element> kaydet = web.query(buttonQuery(QStringLiteral("Kaydet")));
-        if (!kaydet.isEmpty()) {
-            web.click(kaydet.first());
+        const QVector<Element> saveButton = web.query(buttonQuery(QStringLiteral("Kaydet")));
+        if (!saveButton.isEmpty()) {
+            web.click(saveButton.first());
             saved = true;
         } else {
             s.pr_LogYaz(QStringLiteral("\"Kaydet\" düğmesi sayfada yok; kayıt yapılamadı."));

@@ -162,10 +162,10 @@ SgkPanelsWidget::SgkPanelsWidget(QWidget* page, Session& session) : QObject(page
     bar->setFixedHeight(80);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 4, 0, 0);
-    auto* getir = new QPushButton(QStringLiteral("Firma Şubeleri Getir"), bar);
-    getir->setObjectName(QStringLiteral("BtnFirmaSubeleriniGetir"));
-    auto* aktar = new QPushButton(QStringLiteral("Şube Bilgisini Aktar"), bar);
-    aktar->setObjectName(QStringLiteral("BtnSubeBilgisiniAktar"));
+    auto* fetchButton = new QPushButton(QStringLiteral("Firma Şubeleri Getir"), bar);
+    fetchButton->setObjectName(QStringLiteral("BtnFirmaSubeleriniGetir"));
+    auto* transferButton = new QPushButton(QStringLiteral("Şube Bilgisini Aktar"), bar);
+    transferButton->setObjectName(QStringLiteral("BtnSubeBilgisiniAktar"));
     auto* note = new QLabel(
         QStringLiteral("Not: Yukarıdaki ekrandan ilgili \"TCKN/VKN\" seçildikten sonra \"Firma Şubelerini Getir\" "
                        "butonu ile firmaya ait şubeler listelenir.\n"
@@ -176,12 +176,12 @@ SgkPanelsWidget::SgkPanelsWidget(QWidget* page, Session& session) : QObject(page
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: red;"));
-    barLayout->addWidget(getir, 0, Qt::AlignTop);
+    barLayout->addWidget(fetchButton, 0, Qt::AlignTop);
     barLayout->addWidget(note, 1);
-    barLayout->addWidget(aktar, 0, Qt::AlignTop);
-    connect(getir, &QPushButton::clicked, this,
+    barLayout->addWidget(transferButton, 0, Qt::AlignTop);
+    connect(fetchButton, &QPushButton::clicked, this,
             [this] { session_.guard([this] { BtnFirmaSubeleriniGetirClick(session_); }); });
-    connect(aktar, &QPushButton::clicked, this,
+    connect(transferButton, &QPushButton::clicked, this,
             [this] { session_.guard([this] { BtnSubeBilgisiniAktarClick(session_); }); });
     innerLayout->addWidget(bar);
     dock_->setWidget(inner);
