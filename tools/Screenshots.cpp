@@ -101,7 +101,7 @@ bool shootBranchPanel(const QDir& dir) {
     SgkPanelsWidget panels(form.pageWidget(Page::TSWeb), session);
     auto branch = [](const char* kind, const char* no, const char* name, const char* yeni, const char* eski,
                      const char* sira, const char* il, const char* alt) {
-        SgkSube s;
+        SgkBranch s;
         s.IsyeriTuru = QString::fromUtf8(kind);
         s.subeno = QString::fromUtf8(no);
         s.subea = QString::fromUtf8(name);
@@ -127,6 +127,11 @@ bool shootBranchPanel(const QDir& dir) {
     panels.dockPanel()->show();
     settle();
     ok &= save(panels.dockPanel()->grab(), dir, QStringLiteral("sgk-subeler-yuzen.png"));
+    // The floating panel dragged wider: every header caption shows whole (at the first width
+    // the cut ones carry their caption as a tooltip).
+    panels.dockPanel()->resize(900, panels.dockPanel()->height());
+    settle();
+    ok &= save(panels.dockPanel()->grab(), dir, QStringLiteral("sgk-subeler-yuzen-genis.png"));
     form.hide();
     return ok;
 }

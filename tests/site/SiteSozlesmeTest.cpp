@@ -158,6 +158,8 @@ TEST_F(SozlesmeCalls, AMalformedBlockRefusesTheScenario) {
         {QJsonObject{{QStringLiteral("mukellefler"), QStringLiteral("yok")}}, "mukellefler"},
         {QJsonObject{{QStringLiteral("mukellefler"), QJsonArray{5}}}, "mukellefler"},
         {QJsonObject{{QStringLiteral("getirDelayMs"), QStringLiteral("500")}}, "getirDelayMs"},
+        {QJsonObject{{QStringLiteral("refusingFields"), QStringLiteral("mmgsm")}}, "refusingFields"},
+        {QJsonObject{{QStringLiteral("refusingFields"), QJsonArray{5}}}, "refusingFields"},
     };
     for (const auto& b : blocks) {
         SCOPED_TRACE(b.second);
@@ -273,11 +275,11 @@ TEST_F(SozlesmePages, EveryStepOfEachFormFindsItsElement) {
         QString entry;
     };
     const QList<FormCase> forms = {
-        {etb::ContractForm::Sorumluluk, "sorumluluk",
+        {etb::ContractForm::Responsibility, "sorumluluk",
          QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Girişi")},
-        {etb::ContractForm::Defter, "defter",
+        {etb::ContractForm::Ledger, "defter",
          QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Defter Bilgileri Girişi")},
-        {etb::ContractForm::MeslekOdalari, "meslekOdalari",
+        {etb::ContractForm::Chambers, "meslekOdalari",
          QStringLiteral("Meslek Odaları Defter-Beyan Sistemi Kullanımı Aracılık ve Sorumluluk Sözleşmesi Girişi")},
     };
 

@@ -5,6 +5,8 @@
 #include "operations/sgk/SgkStatements.h"
 #include "runtime/Timing.h"
 
+#include <optional>
+
 namespace etb {
 
 namespace {
@@ -18,6 +20,30 @@ const QString kConfirmation = QStringLiteral("işyeri bilginiz kayıt edilmişti
 void waitPanel(Session& s, bool visible) {
     if (SgkPanels* p = sgkState(s).panels)
         p->setWaitPanelVisible(visible);
+}
+
+// A step whose page never came ends the run aloud: the log line naming what was awaited, the
+// message, the safe logout, the run marked failed, the silent abort.
+[[noreturn]] void endAloud(Session& s, const QString& logLine, const QString& message) {
+    s.pr_LogYaz(logLine);
+    BilgiMesaji(s.s.dialogs, message);
+    s.pr_GuvenliCikis();
+    s.gHataOlustu = true;
+    throw SilentAbort{};
+}
+
+// The merge page's menu item or its entry, waited for under the budget that started in Sure.
+void awaitMenuElement(Session& s, const QString& text, const QString& cls) {
+    SiteDriver& d = s.driver;
+    const bool there = s.s.waiter.waitForFrom(
+        d.Sure, QStringLiteral("BtnVergiNoSgkBirlestirClick: the menu element \"%1\"").arg(text), Pause::WaitLimit,
+        [&] { return d.fn_ElemanAra(text, cls); });
+    if (there)
+        return;
+    waitPanel(s, false);
+    endAloud(s, QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + text + QStringLiteral("\"; işlem sonlandırıldı."),
+             QStringLiteral("\"") + text +
+                 QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız."));
 }
 
 // The first element of the class (in document order) whose parent's outer HTML holds the
@@ -35,51 +61,108 @@ std::optional<Element> byMarker(ReadingView& web, const QString& cls, const QStr
     return found.first();
 }
 
-// Clicks the first "csc-button" whose value is the text; nothing when there is none.
-void clickButton(ReadingView& web, const QString& value) {
+Query buttonQuery(const QString& value) {
     Query q;
     q.source = Source::ByClass;
     q.arg = QStringLiteral("csc-button");
     q.any = {Rule{{Test{Prop::Value, Test::Equals, value}}}};
     q.limit = 1;
-    const QVector<Element> found = web.query(q);
-    if (!found.isEmpty())
-        web.click(found.first());
+    return q;
 }
 
-// The taxpayer selection button, found by its marker and clicked through its id.
-void openTaxpayerWindow(ReadingView& web) {
-    const auto button = byMarker(web, kMiniButtonClass, QStringLiteral("rel=\"tcknvknSec\""), {Prop::Id});
-    if (!button)
-        return;
-    if (const auto target = elementWithId(web, button->get({Prop::Id}, Prop::Id)))
-        web.click(*target);
+Query taxpayerButtonQuery() {
+    Query q;
+    q.source = Source::ByClass;
+    q.arg = kMiniButtonClass;
+    q.any = {Rule{{Test{Prop::ParentOuterHTML, Test::Contains, QStringLiteral("rel=\"tcknvknSec\"")},
+                   Test{Prop::Marked, Test::Equals, QString()}}}};
+    q.props = {Prop::Id};
+    q.limit = 1;
+    return q;
 }
 
-// "Yeni Kayıt", then the taxpayer selection window. A missing element skips its click.
+// "Yeni Kayıt", then the taxpayer selection button of the new form (not the one of a form that
+// stood before), each once it is there. One that never comes, or a click the page refuses, is
+// said aloud; the person can still press it on the site.
 void newRecordAndTaxpayerWindow(Session& s) {
+    ReadingView& web = s.s.web;
+    SiteDriver& d = s.driver;
+    const QString newRecordText = QStringLiteral("Yeni Kayıt");
+    bool clicked = false;
     try {
-        clickButton(s.s.web, QStringLiteral("Yeni Kayıt"));
-    } catch (const DomError&) {
+        Query old = taxpayerButtonQuery();
+        old.any = {Rule{{Test{Prop::ParentOuterHTML, Test::Contains, QStringLiteral("rel=\"tcknvknSec\"")}}}};
+        web.markAll(old);
+        if (const auto button = d.awaitElement(buttonQuery(newRecordText), QStringLiteral("the \"Yeni Kayıt\" button"),
+                                               Pause::ElementLimit)) {
+            web.click(*button);
+            clicked = true;
+        }
+    } catch (const DomError& e) {
+        s.pr_LogYaz(QStringLiteral("\"Yeni Kayıt\" tıklanamadı: ") + QString::fromUtf8(e.what()));
+        BilgiMesaji(s.s.dialogs, QStringLiteral("\"Yeni Kayıt\" düğmesine basılamadı. Lütfen sitede elle basınız."));
+        return;
+    }
+    if (!clicked) {
+        s.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"Yeni Kayıt\" (csc-button); işlem yapılamadı."));
+        BilgiMesaji(s.s.dialogs, QStringLiteral("\"Yeni Kayıt\" düğmesi sayfaya gelmedi. Lütfen sitede elle basınız."));
+        return;
     }
     try {
-        openTaxpayerWindow(s.s.web);
-    } catch (const DomError&) {
+        const auto button = d.awaitElement(taxpayerButtonQuery(), QStringLiteral("the new form's taxpayer selection button"),
+                                           Pause::ElementLimit);
+        const auto target = button ? elementWithId(web, button->get({Prop::Id}, Prop::Id)) : std::nullopt;
+        if (target) {
+            web.click(*target);
+            return;
+        }
+        s.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: mükellef seçim düğmesi (rel=\"tcknvknSec\"); "
+                                   "işlem yapılamadı."));
+    } catch (const DomError& e) {
+        s.pr_LogYaz(QStringLiteral("Mükellef seçim düğmesi tıklanamadı: ") + QString::fromUtf8(e.what()));
     }
+    BilgiMesaji(s.s.dialogs,
+                QStringLiteral("Mükellef seçim penceresi açılamadı. Lütfen mükellefi sitede elle seçiniz."));
 }
+
+// One field of the transfer that did not take its value, and why.
+struct FieldFailure {
+    QString field;
+    QString reason;
+};
 
 // A list found by class and marker, looked up again by its id, set to the option whose value
-// is the text (exactly); no change event is raised, and without such an option it stays.
-void chooseOption(ReadingView& web, const QString& cls, const QString& marker, const QString& value) {
+// is the text (exactly); no change event is raised. Without the list or such an option it
+// stays as it was, and the failure says why.
+std::optional<FieldFailure> chooseOption(ReadingView& web, const QString& field, const QString& cls,
+                                         const QString& marker, const QString& value) {
     try {
         const auto list = byMarker(web, cls, marker, {Prop::Id});
-        if (!list)
-            return;
-        if (const auto target = elementWithId(web, list->get({Prop::Id}, Prop::Id)))
-            web.selectOption(*target, value);
-    } catch (const DomError&) {
-        // Not a list, or the page failed: this field is skipped, the transfer goes on.
+        const auto target = list ? elementWithId(web, list->get({Prop::Id}, Prop::Id)) : std::nullopt;
+        if (!target)
+            return FieldFailure{field, QStringLiteral("alan sayfada yok")};
+        if (web.selectOption(*target, value) < 0)
+            return FieldFailure{field, QStringLiteral("listede \"") + value + QStringLiteral("\" değeri yok")};
+        return std::nullopt;
+    } catch (const DomError& e) {
+        return FieldFailure{field, QString::fromUtf8(e.what())};
     }
+}
+
+// The site's message windows, each one there now.
+Query popupQuery() {
+    Query q;
+    q.source = Source::ByClass;
+    q.arg = kPopupClass;
+    q.props = {Prop::TextContent};
+    return q;
+}
+
+// The message windows that were not marked before the save: the site's answer to it.
+Query answerQuery() {
+    Query q = popupQuery();
+    q.any = {Rule{{Test{Prop::Marked, Test::Equals, QString()}}}};
+    return q;
 }
 
 } // namespace
@@ -103,6 +186,7 @@ void BtnVergiNoSgkBirlestirClick(Session& s) {
     s.s.waiter.whileWait(
         d.Sure, d.Sure2, [&s] { return s.s.web.readyState() < 4; },
         [&s] {
+            s.pr_LogYaz(QStringLiteral("Okuma görünümündeki sayfa yüklenmedi; işlem sonlandırıldı."));
             BilgiMesaji(s.s.dialogs, QStringLiteral("Sayfa yüklenemedi!... Lütfen işlemi tekrarlayınız."));
             s.pr_GuvenliCikis();
             s.gHataOlustu = true;
@@ -112,23 +196,25 @@ void BtnVergiNoSgkBirlestirClick(Session& s) {
     // The merge menu item and its "Yeni" entry, under one budget, clicked in the reading
     // view only.
     d.Sure = s.s.waiter.now();
-    d.pr_ElemanBekle(kMenuText, kMenuClass);
+    awaitMenuElement(s, kMenuText, kMenuClass);
     waitPanel(s, false);
     if (s.gHataOlustu)
         return;
     waitPanel(s, true);
     s.pr_SureBekle(Pause::SgkMenuBeforeClick);
-    d.fn_ElemanBulTikla(kMenuText, kMenuClass, QString(), false);
+    if (!d.fn_ElemanBulTikla(kMenuText, kMenuClass, QString(), false))
+        s.pr_LogYaz(QStringLiteral("\"") + kMenuText + QStringLiteral("\" tıklanamadı."));
     if (s.gHataOlustu)
         return;
     waitPanel(s, true);
-    const QString yeni = kMenuText + QStringLiteral(" Yeni");
-    d.pr_ElemanBekle(yeni, QString());
+    const QString newEntry = kMenuText + QStringLiteral(" Yeni");
+    awaitMenuElement(s, newEntry, QString());
     waitPanel(s, false);
     if (s.gHataOlustu)
         return;
     waitPanel(s, true);
-    d.fn_ElemanBulTikla(yeni, QString(), QString(), false);
+    if (!d.fn_ElemanBulTikla(newEntry, QString(), QString(), false))
+        s.pr_LogYaz(QStringLiteral("\"") + newEntry + QStringLiteral("\" tıklanamadı."));
     s.pr_SureBekle(Pause::SgkAfterNewEntry);
     waitPanel(s, false);
 
@@ -144,19 +230,20 @@ void BtnFirmaSubeleriniGetirClick(Session& s) {
     std::optional<Element> field;
     try {
         field = byMarker(s.s.web, QStringLiteral("csc-textbox"), QStringLiteral("rel=\"tcknvkn\""), {Prop::Value});
-    } catch (const DomError&) {
+    } catch (const DomError& e) {
+        s.pr_LogYaz(QStringLiteral("Vergi kimlik numarası alanı okunamadı: ") + QString::fromUtf8(e.what()));
     }
-    const QString vergiNo = field ? field->get({Prop::Value}, Prop::Value) : QString();
-    if (vergiNo.isEmpty()) {
+    const QString taxNumber = field ? field->get({Prop::Value}, Prop::Value) : QString();
+    if (taxNumber.isEmpty()) {
         BilgiMesaji(s.s.dialogs, QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı."));
         throw SilentAbort{};
     }
-    st.subelerOpen = false;
-    st.subeler.clear();
-    st.subeler = sgkSubeleri(s.s.db.read(QKlavuzSubeler, klavuzSubelerParams(vergiNo)));
-    st.subelerOpen = true;
+    st.branchQueryOpen = false;
+    st.branches.clear();
+    st.branches = branchesOf(s.s.db.read(QKlavuzSubeler, klavuzSubelerParams(taxNumber)));
+    st.branchQueryOpen = true;
     if (st.panels)
-        st.panels->showBranches(st.subeler);
+        st.panels->showBranches(st.branches);
 }
 
 void BtnSubeBilgisiniAktarClick(Session& s) {
@@ -164,59 +251,112 @@ void BtnSubeBilgisiniAktarClick(Session& s) {
     // Its confirmation watch lets clicks through: a second transfer does not start inside it.
     if (st.transferRunning)
         return;
-    if (!st.subelerOpen)
+    if (!st.branchQueryOpen)
         throw DatabaseError("QKlavuzSubeler: Cannot perform this operation on a closed dataset");
-    if (st.subeler.isEmpty())
+    if (st.branches.isEmpty())
         return;
     int current = st.panels ? st.panels->focusedRow() : 0;
-    if (current < 0 || current >= st.subeler.size())
+    if (current < 0 || current >= st.branches.size())
         current = 0;
-    const SgkSube row = st.subeler.at(current);
+    const SgkBranch row = st.branches.at(current);
     st.transferRunning = true;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
     } done{st.transferRunning};
 
+    // Every field in its turn; one that does not take its value is logged with the page's
+    // reason and the next one is still set. The fields that did take stay as they are.
     ReadingView& web = s.s.web;
-    chooseOption(web, QStringLiteral("csc-combobox"), QStringLiteral("rel=\"isyeriTuru1\""), row.IsyeriTuru);
-    chooseOption(web, QStringLiteral("csc-combobox csc-required"), QStringLiteral("rel=\"isyeriTuru\""),
-                 row.isyeri_kodu);
+    QVector<FieldFailure> failed;
+    auto keep = [&failed](std::optional<FieldFailure> f) {
+        if (f)
+            failed.append(*f);
+    };
+    keep(chooseOption(web, QStringLiteral("İşyeri Türü"), QStringLiteral("csc-combobox"),
+                      QStringLiteral("rel=\"isyeriTuru1\""), row.IsyeriTuru));
+    keep(chooseOption(web, QStringLiteral("İşyeri Kodu"), QStringLiteral("csc-combobox csc-required"),
+                      QStringLiteral("rel=\"isyeriTuru\""), row.isyeri_kodu));
+    const QString maskedNames[4] = {QStringLiteral("Yeni Unite Kodu"), QStringLiteral("Eski Unite Kodu"),
+                                    QStringLiteral("İşyeri Sıra No"), QStringLiteral("Alt İşveren Numarası")};
+    const QString maskedValues[4] = {row.YeniUniteKodu, row.EskiUniteKodu, row.IsyeriSiraNo, row.AltIsverenNumarasi};
+    QVector<Element> masked;
     try {
         Query q;
         q.source = Source::ByClass;
         q.arg = QStringLiteral("csc-required csc-maskfield");
         q.limit = 4;
-        const QVector<Element> masked = web.query(q);
-        const QString values[4] = {row.YeniUniteKodu, row.EskiUniteKodu, row.IsyeriSiraNo, row.AltIsverenNumarasi};
-        for (int i = 0; i < masked.size() && i < 4; ++i) {
-            try {
-                web.setValue(masked.at(i), values[i]);
-            } catch (const DomError&) {
-            }
-        }
-    } catch (const DomError&) {
+        masked = web.query(q);
+    } catch (const DomError& e) {
+        s.pr_LogYaz(QStringLiteral("Şube bilgisi alanları okunamadı: ") + QString::fromUtf8(e.what()));
     }
-    chooseOption(web, QStringLiteral("csc-combobox csc-required"), QStringLiteral("rel=\"ilKodu\""), row.IlKodu);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= masked.size()) {
+            failed.append({maskedNames[i], QStringLiteral("alan sayfada yok")});
+            continue;
+        }
+        try {
+            web.setValue(masked.at(i), maskedValues[i]);
+        } catch (const DomError& e) {
+            failed.append({maskedNames[i], QString::fromUtf8(e.what())});
+        }
+    }
+    keep(chooseOption(web, QStringLiteral("İl Kodu"), QStringLiteral("csc-combobox csc-required"),
+                      QStringLiteral("rel=\"ilKodu\""), row.IlKodu));
+    QStringList notSet;
+    for (const FieldFailure& f : failed) {
+        s.pr_LogYaz(QStringLiteral("Şube bilgisi aktarılamadı: ") + f.field + QStringLiteral(": ") + f.reason);
+        notSet << f.field;
+    }
+    // The message that ends the transfer names the fields the person has to complete.
+    auto tellNotSet = [&] {
+        if (!notSet.isEmpty())
+            BilgiMesaji(s.s.dialogs, QStringLiteral("Şu alanlara değer aktarılamadı: ") + notSet.join(QStringLiteral(", ")) +
+                                         QStringLiteral(". Lütfen bu alanları sitede kontrol ediniz."));
+    };
+
+    // "Kaydet", with the message windows that stood before it marked: the save's answer is a
+    // window that was not there yet.
+    bool saved = false;
     try {
-        clickButton(web, QStringLiteral("Kaydet"));
-    } catch (const DomError&) {
+        web.markAll(popupQuery());
+        const QVector<Element> saveButton = web.query(buttonQuery(QStringLiteral("Kaydet")));
+        if (!saveButton.isEmpty()) {
+            web.click(saveButton.first());
+            saved = true;
+        } else {
+            s.pr_LogYaz(QStringLiteral("\"Kaydet\" düğmesi sayfada yok; kayıt yapılamadı."));
+        }
+    } catch (const DomError& e) {
+        s.pr_LogYaz(QStringLiteral("\"Kaydet\" tıklanamadı: ") + QString::fromUtf8(e.what()));
+    }
+    if (!saved) {
+        BilgiMesaji(s.s.dialogs, QStringLiteral("Şube bilgisi kaydedilemedi: \"Kaydet\" düğmesine basılamadı."));
+        tellNotSet();
+        return;
+    }
+    const Query answer = answerQuery();
+    if (!s.driver.awaitElement(answer, QStringLiteral("the site's window answering \"Kaydet\""), Pause::WaitLimit)) {
+        s.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"Kaydet\" için sitenin cevap penceresi; "
+                                   "kaydın sonucu bilinmiyor."));
+        BilgiMesaji(s.s.dialogs, QStringLiteral("Sitenin kayıt cevabı gelmedi. Lütfen kaydın durumunu sitede kontrol "
+                                                "ediniz."));
+        tellNotSet();
+        return;
     }
 
-    // The site's message windows, watched at once and for as long as one is open (the person
+    // The site's windows answering this save, watched for as long as one is open (the person
     // reads and closes it); the watch ends when the form is closing.
     bool confirmed = false;
-    Query popups;
-    popups.source = Source::ByClass;
-    popups.arg = kPopupClass;
-    popups.props = {Prop::TextContent};
+    const Query& popups = answer;
     for (;;) {
         if (s.closeHandled())
             throw SilentAbort{};
         QVector<Element> open;
         try {
             open = web.query(popups);
-        } catch (const DomError&) {
+        } catch (const DomError& e) {
+            s.pr_LogYaz(QStringLiteral("Sitenin mesaj pencereleri okunamadı: ") + QString::fromUtf8(e.what()));
             break;   // the page has gone: no window is left
         }
         if (!open.isEmpty() && open.first().get(popups.props, Prop::TextContent).contains(kConfirmation))
@@ -225,10 +365,9 @@ void BtnSubeBilgisiniAktarClick(Session& s) {
             break;
         s.s.waiter.pumpOnce(Pause::SgkWatchTurn);
     }
-    if (!confirmed)
-        return;
-    // The next record, with the taxpayer selection window again.
-    newRecordAndTaxpayerWindow(s);
+    if (confirmed)
+        newRecordAndTaxpayerWindow(s);   // the next record, with the taxpayer selection window again
+    tellNotSet();
 }
 
 } // namespace etb

@@ -39,9 +39,9 @@ const Column kColumns[] = {
 };
 constexpr int kColumnCount = int(std::size(kColumns));
 
-QString cell(const SgkSube& s, int column) {
+QString cell(const SgkBranch& s, int column) {
     switch (column) {
-    case 0: return isyeriTuruText(s.IsyeriTuru);
+    case 0: return workplaceKindText(s.IsyeriTuru);
     case 1: return s.subeno;
     case 2: return s.subea;
     case 3: return s.vergino;
@@ -62,7 +62,7 @@ class SgkBranchModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRows(const QVector<SgkSube>& rows) {
+    void setRows(const QVector<SgkBranch>& rows) {
         beginResetModel();
         rows_ = rows;
         endResetModel();
@@ -79,7 +79,10 @@ public:
         return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kColumnCount)
+        // The caption is also the header's tooltip: at the panel's first width some captions
+        // do not fit their columns.
+        if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::ToolTipRole) && section >= 0 &&
+            section < kColumnCount)
             return QString::fromUtf8(kColumns[section].caption);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
@@ -88,7 +91,7 @@ public:
     }
 
 private:
-    QVector<SgkSube> rows_;
+    QVector<SgkBranch> rows_;
 };
 
 SgkPanelsWidget::SgkPanelsWidget(QWidget* page, Session& session) : QObject(page), page_(page), session_(session), sessionAlive_(&session) {
@@ -159,10 +162,10 @@ SgkPanelsWidget::SgkPanelsWidget(QWidget* page, Session& session) : QObject(page
     bar->setFixedHeight(80);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 4, 0, 0);
-    auto* getir = new QPushButton(QStringLiteral("Firma Şubeleri Getir"), bar);
-    getir->setObjectName(QStringLiteral("BtnFirmaSubeleriniGetir"));
-    auto* aktar = new QPushButton(QStringLiteral("Şube Bilgisini Aktar"), bar);
-    aktar->setObjectName(QStringLiteral("BtnSubeBilgisiniAktar"));
+    auto* fetchButton = new QPushButton(QStringLiteral("Firma Şubeleri Getir"), bar);
+    fetchButton->setObjectName(QStringLiteral("BtnFirmaSubeleriniGetir"));
+    auto* transferButton = new QPushButton(QStringLiteral("Şube Bilgisini Aktar"), bar);
+    transferButton->setObjectName(QStringLiteral("BtnSubeBilgisiniAktar"));
     auto* note = new QLabel(
         QStringLiteral("Not: Yukarıdaki ekrandan ilgili \"TCKN/VKN\" seçildikten sonra \"Firma Şubelerini Getir\" "
                        "butonu ile firmaya ait şubeler listelenir.\n"
@@ -173,12 +176,12 @@ SgkPanelsWidget::SgkPanelsWidget(QWidget* page, Session& session) : QObject(page
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: red;"));
-    barLayout->addWidget(getir, 0, Qt::AlignTop);
+    barLayout->addWidget(fetchButton, 0, Qt::AlignTop);
     barLayout->addWidget(note, 1);
-    barLayout->addWidget(aktar, 0, Qt::AlignTop);
-    connect(getir, &QPushButton::clicked, this,
+    barLayout->addWidget(transferButton, 0, Qt::AlignTop);
+    connect(fetchButton, &QPushButton::clicked, this,
             [this] { session_.guard([this] { BtnFirmaSubeleriniGetirClick(session_); }); });
-    connect(aktar, &QPushButton::clicked, this,
+    connect(transferButton, &QPushButton::clicked, this,
             [this] { session_.guard([this] { BtnSubeBilgisiniAktarClick(session_); }); });
     innerLayout->addWidget(bar);
     dock_->setWidget(inner);
@@ -220,7 +223,7 @@ void SgkPanelsWidget::showBranchPanel() {
     host_->raise();
 }
 
-void SgkPanelsWidget::showBranches(const QVector<SgkSube>& rows) {
+void SgkPanelsWidget::showBranches(const QVector<SgkBranch>& rows) {
     model_->setRows(rows);
     if (grid_ && !rows.isEmpty())
         grid_->selectRow(0);
@@ -254,20 +257,39 @@ void SgkPanelsWidget::place() {
         wait_->move(qMax(0, (page_->width() - wait_->width()) / 2), qMax(0, (page_->height() - wait_->height()) / 2));
 }
 
-// The shown columns share the grid's width in the proportion of their design widths.
+// The shown columns fill the grid's width. Narrower than their design widths together, they
+// share it in the proportion of those widths. Wider, each keeps at least its design width: the
+// extra goes first to the columns whose caption does not fit (up to what it needs, all of them
+// in step), then, once every caption fits, to all of them in the proportion of their widths.
 void SgkPanelsWidget::fitColumns() {
     if (!grid_)
         return;
     const int available = grid_->viewport()->width();
+    QHeaderView* header = grid_->horizontalHeader();
     int total = 0;
-    for (const Column& c : kColumns)
-        total += c.width;
+    int lacking = 0;   // what the captions that do not fit lack together
+    int need[kColumnCount] = {};
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (kColumns[i].width == 0)
+            continue;
+        total += kColumns[i].width;
+        need[i] = qMax(kColumns[i].width, header->sectionSizeHint(i));
+        lacking += need[i] - kColumns[i].width;
+    }
+    const int extra = available - total;
     int used = 0;
     int last = -1;
     for (int i = 0; i < kColumnCount; ++i) {
         if (kColumns[i].width == 0)
             continue;
-        const int w = qMax(20, available * kColumns[i].width / total);
+        const int design = kColumns[i].width;
+        int w = 0;
+        if (extra <= 0)
+            w = qMax(20, available * design / total);
+        else if (extra <= lacking)
+            w = design + (need[i] - design) * extra / lacking;
+        else
+            w = need[i] + (extra - lacking) * design / total;
         grid_->setColumnWidth(i, w);
         used += w;
         last = i;

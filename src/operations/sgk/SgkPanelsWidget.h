@@ -29,7 +29,7 @@ public:
 
     void setWaitPanelVisible(bool visible) override;
     void showBranchPanel() override;
-    void showBranches(const QVector<SgkSube>& rows) override;
+    void showBranches(const QVector<SgkBranch>& rows) override;
     int focusedRow() const override;
 
     QWidget* hostPanel() const;          // PnlFirmaSube

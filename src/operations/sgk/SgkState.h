@@ -1,5 +1,5 @@
 #pragma once
-#include "operations/sgk/SgkSube.h"
+#include "operations/sgk/SgkBranch.h"
 #include "session/Session.h"
 
 #include <QVector>
@@ -15,7 +15,7 @@ public:
     virtual void setWaitPanelVisible(bool visible) = 0;   // PnlBekle
     virtual void showBranchPanel() = 0;                    // PnlFirmaSube
     // The grid shows these branches (none: its empty text).
-    virtual void showBranches(const QVector<SgkSube>& rows) = 0;
+    virtual void showBranches(const QVector<SgkBranch>& rows) = 0;
     // The grid's focused row (-1: none).
     virtual int focusedRow() const = 0;
 };
@@ -24,8 +24,8 @@ public:
 struct SgkState {
     SgkPanels* panels = nullptr;
     // The branch query QKlavuzSubeler: opened by the first lookup, then kept open.
-    bool subelerOpen = false;
-    QVector<SgkSube> subeler;
+    bool branchQueryOpen = false;
+    QVector<SgkBranch> branches;
     // A transfer is under way (its confirmation watch lets clicks through).
     bool transferRunning = false;
 };

@@ -34,7 +34,7 @@ FillStep setting(const char* name, const QString& cls, const SettingsText& setti
     return field(name, cls, source, value);
 }
 
-FillStep getir() {
+FillStep fetchButton() {
     FillStep s;
     s.mode = FillMode::Button;
     s.name = QStringLiteral("Getir");
@@ -46,7 +46,7 @@ FillStep getir() {
 // The intermediary's own block: the accountant's office from the general settings, or for the
 // chambers contract from the chamber keys (single keys, no seal number).
 QVector<FillStep> accountant(ContractForm form, const SettingsText& s) {
-    if (form == ContractForm::MeslekOdalari)
+    if (form == ContractForm::Chambers)
         return {setting("mmbaglioda", kTextbox, s, "MO_TicaretOdasi"),
                 setting("mmtelefon", kMask, s, "MO_Telefon"),
                 setting("mmgsm", kMask, s, "MO_GSM"),
@@ -71,7 +71,7 @@ QVector<FillStep> taxpayer(const FirmaBilgi& f) {
           << field("muktelefon", kMask, QStringLiteral("Telefon"), f.telefon)
           << field("mukgsm", kMask, QStringLiteral("Cep"), f.cep)
           << field("mukfaks", kMask, QStringLiteral("Faks"), f.faks)
-          << field("mukeposta", kEmail, QStringLiteral("email"), f.email) << getir();
+          << field("mukeposta", kEmail, QStringLiteral("email"), f.email) << fetchButton();
     return steps;
 }
 
@@ -101,7 +101,7 @@ QVector<FillStep> ledger(const FirmaSMM& s) {
             list("basyil", "BasYil", s.basYil),
             list("bitay", "BitAy", s.bitAy),
             list("bityil", "BitYil", s.bitYil),
-            getir()};
+            fetchButton()};
 }
 
 } // namespace
@@ -114,11 +114,11 @@ QString FillStep::marker() const {
 
 QVector<ContractRead> contractReads(ContractForm form) {
     switch (form) {
-    case ContractForm::Sorumluluk:
+    case ContractForm::Responsibility:
         return {ContractRead::MusavirBilgi, ContractRead::FirmaBilgi, ContractRead::FirmaSMM};
-    case ContractForm::Defter:
+    case ContractForm::Ledger:
         return {ContractRead::FirmaSMM};
-    case ContractForm::MeslekOdalari:
+    case ContractForm::Chambers:
         return {ContractRead::MusavirBilgi, ContractRead::FirmaBilgi};
     }
     return {};
@@ -133,7 +133,7 @@ QVector<FillStep> blockSteps(ContractForm form, ContractRead read, const Contrac
     case ContractRead::FirmaBilgi:
         return taxpayer(values.firma);
     case ContractRead::FirmaSMM:
-        return form == ContractForm::Defter ? ledger(values.smm) : contract(values.smm);
+        return form == ContractForm::Ledger ? ledger(values.smm) : contract(values.smm);
     }
     return {};
 }

@@ -10,9 +10,9 @@ namespace etb {
 
 // The three contract forms of the site.
 enum class ContractForm {
-    Sorumluluk,     // e-declaration intermediation and responsibility contract
-    Defter,         // its ledger information
-    MeslekOdalari,  // professional chambers contract
+    Responsibility, // e-declaration intermediation and responsibility contract
+    Ledger,         // its ledger information
+    Chambers,       // professional chambers contract
 };
 
 // The host reads a form's blocks take their values from.

@@ -1,24 +1,97 @@
 #include "operations/sozlesme/SozlesmeEntry.h"
 
+#include "dialog/Dialogs.h"
 #include "operations/sozlesme/SozlesmeMenu.h"
 #include "runtime/Timing.h"
 #include "session/Session.h"
 
 namespace etb {
 
+namespace {
+
+// A menu element that never came ends the run aloud: the log line naming it, the message, the
+// safe logout, the run marked failed, the silent abort.
+[[noreturn]] void menuElementNeverCame(Session& session, const QString& text) {
+    session.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + text +
+                      QStringLiteral("\"; işlem sonlandırıldı."));
+    BilgiMesaji(session.s.dialogs,
+                QStringLiteral("\"") + text + QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız."));
+    session.pr_GuvenliCikis();
+    session.gHataOlustu = true;
+    throw SilentAbort{};
+}
+
+// One instance of the menu step: the announcement, the wait (from a fresh start or the one
+// before), the run's failure flag, the click in both views and its pauses. False when a load
+// error or an alert came meanwhile (the run ends quietly; that event said it).
+bool reachMenuStep(Session& session, const MenuStep& step) {
+    SiteDriver& driver = session.driver;
+    if (!step.announce.isEmpty())
+        session.pr_LogYaz(step.announce);
+    if (step.freshStart)
+        driver.Sure = session.s.waiter.now();
+    const bool there = session.s.waiter.waitForFrom(
+        driver.Sure, QStringLiteral("runContractForm: the menu element \"%1\"").arg(step.waitText), Pause::WaitLimit,
+        [&] { return driver.fn_ElemanAra(step.waitText, step.waitClass); });
+    if (!there)
+        menuElementNeverCame(session, step.waitText);
+    if (session.gHataOlustu)
+        return false;
+    if (step.pauseBeforeClick > 0)
+        session.pr_SureBekle(step.pauseBeforeClick);
+    if (!step.clickText.isEmpty() && !driver.fn_ElemanBulTikla(step.clickText, step.clickClass, QString(), step.chromClick))
+        session.pr_LogYaz(QStringLiteral("\"") + step.clickText + QStringLiteral("\" tıklanamadı."));
+    if (step.pauseAfterClick > 0)
+        session.pr_SureBekle(step.pauseAfterClick);
+    return true;
+}
+
+// The query that finds a step's field in the reading view, with its value.
+Query fieldQuery(const FillStep& step) {
+    Query q;
+    q.limit = 1;
+    q.props = {Prop::Value};
+    if (step.mode == FillMode::Tooltip) {
+        q.source = Source::ByTag;
+        q.arg = step.tag;
+        q.any = {Rule{{Test{Prop::Title, Test::PrefixContains, step.name, 255}}}};
+    } else {
+        q.source = Source::ByClass;
+        q.arg = step.cls;
+        q.any = {Rule{{Test{Prop::ParentOuterHTML, Test::Contains, step.marker()}}}};
+    }
+    return q;
+}
+
+// What the reading view's form holds in a step's field now; nothing when the field is not
+// there or the page could not say.
+std::optional<QString> heldValue(Session& session, const FillStep& step) {
+    try {
+        const QVector<Element> found = session.s.web.query(fieldQuery(step));
+        if (!found.isEmpty())
+            return found.first().values.value(0);
+    } catch (const DomError& e) {
+        session.pr_LogYaz(QStringLiteral("Alan okunamadı: ") + step.name + QStringLiteral(": ") +
+                          QString::fromUtf8(e.what()));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void BtnYeniEBeyannameAracilikSorumlulukSozlesmesiClick(Session& session) {
-    pr_SozlesmeGirisi(session, ContractForm::Sorumluluk);
+    runContractForm(session, ContractForm::Responsibility);
 }
 
 void BtnYeniEBeyannameAracilikSozlesmesiDefterClick(Session& session) {
-    pr_SozlesmeGirisi(session, ContractForm::Defter);
+    runContractForm(session, ContractForm::Ledger);
 }
 
 void BtnMeslekOdalariAracilikSorumlulukSozlesmesiClick(Session& session) {
-    pr_SozlesmeGirisi(session, ContractForm::MeslekOdalari);
+    runContractForm(session, ContractForm::Chambers);
 }
 
-void pr_SozlesmeGirisi(Session& session, ContractForm form) {
+void runContractForm(Session& session, ContractForm form) {
     // The indicators run until the handler ends, however it ends.
     const IndicatorsRunning indicators(session.s.ui);
 
@@ -30,43 +103,63 @@ void pr_SozlesmeGirisi(Session& session, ContractForm form) {
     // The menu item, then the form's entry, both within one wait budget started at the menu
     // item; a load error or alert meanwhile ends the run quietly.
     SiteDriver& driver = session.driver;
-    if (!driver.pr_MenuSayfasinaGit(SozlesmeMenu::menu(form)))
+    if (!reachMenuStep(session, ContractMenu::menu(form)))
         return;
-    if (!driver.pr_MenuSayfasinaGit(SozlesmeMenu::entry(form)))
+    if (!reachMenuStep(session, ContractMenu::entry(form)))
         return;
     session.pr_SureBekle(Pause::ContractMenuStep);
-    driver.pr_AltMenuTikla(SozlesmeMenu::entryText(form));
+    driver.pr_AltMenuTikla(ContractMenu::entryText(form));
     session.pr_SureBekle(Pause::ContractMenuStep);
 
     // Each block right after its own read: a read that fails ends the run with the earlier
-    // blocks already filled.
+    // blocks already filled. The form is built after its entry's click, as late as the site
+    // likes: each step waits for its field (within the element limit) before it writes.
     ContractValues values;
+    QVector<FillStep> filled;
+    QStringList notDone;
     for (const ContractRead read : contractReads(form)) {
         readInto(session.s.db, read, session.gKlavuz, &values);
-        for (const FillStep& step : blockSteps(form, read, values))
-            pr_SozlesmeAdimi(driver, step);
+        for (const FillStep& step : blockSteps(form, read, values)) {
+            if (!performFillStep(driver, step))
+                notDone << step.name;
+            if (step.mode != FillMode::Button)
+                filled << step;
+        }
     }
-    // The form stays on screen, filled; the person reviews and submits it on the site.
+
+    // Every field read back in the reading view: one that does not hold its value is named in
+    // the log and in the message; the form stays on screen for the person to complete.
+    for (const FillStep& step : filled) {
+        const std::optional<QString> held = heldValue(session, step);
+        if (held && *held == step.value)
+            continue;
+        session.pr_LogYaz(QStringLiteral("Alan doldurulamadı: ") + step.name +
+                          (held ? QStringLiteral(" (sayfadaki değer: \"") + *held + QStringLiteral("\")")
+                                : QStringLiteral(" (alan sayfada yok)")));
+        if (!notDone.contains(step.name))
+            notDone << step.name;
+    }
+    if (!notDone.isEmpty())
+        BilgiMesaji(session.s.dialogs, QStringLiteral("Formda şu alanlar doldurulamadı: ") +
+                                           notDone.join(QStringLiteral(", ")) +
+                                           QStringLiteral(". Lütfen bu alanları sitede tamamlayınız."));
+    // The form stays on screen; the person reviews and submits it on the site.
 }
 
-void pr_SozlesmeAdimi(SiteDriver& driver, const FillStep& step) {
+bool performFillStep(SiteDriver& driver, const FillStep& step) {
     switch (step.mode) {
     case FillMode::Plain:
-        driver.pr_AlanDoldur(step.marker(), step.cls, step.value, false);
-        return;
+        return driver.pr_AlanDoldur(step.marker(), step.cls, step.value, false);
     case FillMode::Date:
-        driver.pr_AlanDoldur(step.marker(), step.cls, step.value, true);
-        return;
+        return driver.pr_AlanDoldur(step.marker(), step.cls, step.value, true);
     case FillMode::Tooltip:
-        driver.pr_IdDegerYaz(step.tag, step.name, step.value, QString(), QString());
-        return;
+        return driver.pr_IdDegerYaz(step.tag, step.name, step.value, QString(), QString());
     case FillMode::List:
-        driver.pr_IdDegerYaz(step.tag, QString(), step.value, step.cls, step.marker());
-        return;
+        return driver.pr_IdDegerYaz(step.tag, QString(), step.value, step.cls, step.marker());
     case FillMode::Button:
-        driver.pr_SinifElemanTikla(step.cls, step.value, true);
-        return;
+        return driver.pr_SinifElemanTikla(step.cls, step.value, true);
     }
+    return false;
 }
 
 } // namespace etb

@@ -15,8 +15,9 @@ void BtnYeniEBeyannameAracilikSozlesmesiDefterClick(Session& session);
 void BtnMeslekOdalariAracilikSorumlulukSozlesmesiClick(Session& session);
 
 // One run of a contract form, shared by the three handlers.
-void pr_SozlesmeGirisi(Session& session, ContractForm form);
-// Performs one step of a fill plan through the site driver.
-void pr_SozlesmeAdimi(SiteDriver& driver, const FillStep& step);
+void runContractForm(Session& session, ContractForm form);
+// Performs one step of a fill plan through the site driver, once its element is there; false
+// (with the driver's log line) when it never came.
+bool performFillStep(SiteDriver& driver, const FillStep& step);
 
 } // namespace etb

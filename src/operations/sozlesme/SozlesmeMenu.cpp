@@ -5,7 +5,7 @@
 
 namespace etb {
 
-namespace SozlesmeMenu {
+namespace ContractMenu {
 
 namespace {
 constexpr bool fresh = true;
@@ -19,29 +19,29 @@ MenuStep entryStep(const QString& text) { return menuStep({}, shared, 0, text, {
 // pause before the click, click text, click class, Chromium click, pause after.
 const MenuStep& menu(ContractForm form) {
     static const MenuStep contract =
-        menuStep(kAnnounce, fresh, 0, kYetki, kMenuClass, {}, {}, 0, kYetki, kMenuClass, true, Pause::ContractMenuStep);
+        menuStep(kAnnounce, fresh, 0, kAuthorityItem, kMenuClass, {}, {}, 0, kAuthorityItem, kMenuClass, true, Pause::ContractMenuStep);
     static const MenuStep chambers =
-        menuStep(kAnnounce, fresh, 0, kYetki, kMenuClass, {}, {}, 0, kYetki, kMenuClass, true, Pause::ChambersMenuClick);
-    return form == ContractForm::MeslekOdalari ? chambers : contract;
+        menuStep(kAnnounce, fresh, 0, kAuthorityItem, kMenuClass, {}, {}, 0, kAuthorityItem, kMenuClass, true, Pause::ChambersMenuClick);
+    return form == ContractForm::Chambers ? chambers : contract;
 }
 
 const MenuStep& entry(ContractForm form) {
-    static const MenuStep sorumluluk = entryStep(kSozlesmeGirisi);
-    static const MenuStep defter = entryStep(kSozlesmeDefterGirisi);
-    static const MenuStep meslek = entryStep(kMeslekOdalariGirisi);
+    static const MenuStep responsibility = entryStep(kContractEntry);
+    static const MenuStep ledger = entryStep(kLedgerEntry);
+    static const MenuStep chambers = entryStep(kChambersEntry);
     switch (form) {
-    case ContractForm::Sorumluluk:
+    case ContractForm::Responsibility:
         break;
-    case ContractForm::Defter:
-        return defter;
-    case ContractForm::MeslekOdalari:
-        return meslek;
+    case ContractForm::Ledger:
+        return ledger;
+    case ContractForm::Chambers:
+        return chambers;
     }
-    return sorumluluk;
+    return responsibility;
 }
 
 const QString& entryText(ContractForm form) { return entry(form).clickText; }
 
-} // namespace SozlesmeMenu
+} // namespace ContractMenu
 
 } // namespace etb

@@ -7,13 +7,13 @@ namespace etb {
 // The contract forms' way through the site's menu, kept as data: the menu item
 // "E-Beyanname Yetki Bilgileri" (a fresh wait start), then the form's sub-menu entry under the
 // same start.
-namespace SozlesmeMenu {
+namespace ContractMenu {
 
-inline const QString kYetki = QStringLiteral("E-Beyanname Yetki Bilgileri");
-inline const QString kSozlesmeGirisi = QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Girişi");
-inline const QString kSozlesmeDefterGirisi =
+inline const QString kAuthorityItem = QStringLiteral("E-Beyanname Yetki Bilgileri");
+inline const QString kContractEntry = QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Girişi");
+inline const QString kLedgerEntry =
     QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Defter Bilgileri Girişi");
-inline const QString kMeslekOdalariGirisi =
+inline const QString kChambersEntry =
     QStringLiteral("Meslek Odaları Defter-Beyan Sistemi Kullanımı Aracılık ve Sorumluluk Sözleşmesi Girişi");
 
 // The menu item: announced, waited for from a fresh start, clicked in both views, then a
@@ -25,6 +25,6 @@ const MenuStep& entry(ContractForm form);
 // The entry's text.
 const QString& entryText(ContractForm form);
 
-} // namespace SozlesmeMenu
+} // namespace ContractMenu
 
 } // namespace etb

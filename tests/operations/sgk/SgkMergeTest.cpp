@@ -167,6 +167,8 @@ struct TransferCase {
     bool doubleClick;
     QStringList fields;        // the form as the save found it
     bool nextRecord;           // a new record with the selection window after the save
+    QStringList messages = {}; // what the transfer said to the person
+    QStringList logHas = {};   // texts its log lines hold
 };
 
 void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
@@ -203,6 +205,21 @@ const TransferCase kTransferCases[] = {
      kCompanyRows, kCompanyKinds, "Depo", false, {"3", "2", "11", "12", "0000002", "002", "", "034"}, false},
     {"DoubleClickOnARowTransfersIt", {}, kCompanyRows, kCompanyKinds, "Depo", true,
      {"3", "2", "11", "12", "0000002", "002", "", "034"}, true},
+    // Two controls that take no value (plain text on the page): each is logged with the page's
+    // reason, the message names both; the other fields are set and the save goes on.
+    {"FieldsThatTakeNoValueAreNamed",
+     {{QStringLiteral("textFields"), QJsonArray{QStringLiteral("altIsverenNo"), QStringLiteral("ilKodu")}}},
+     kCompanyRows, kCompanyKinds, "Depo", false, {"3", "2", "11", "12", "0000002", "", "", ""}, true,
+     {QStringLiteral("Şu alanlara değer aktarılamadı: Alt İşveren Numarası, İl Kodu. Lütfen bu alanları sitede "
+                     "kontrol ediniz.")},
+     {QStringLiteral("Şube bilgisi aktarılamadı: Alt İşveren Numarası: "), QStringLiteral("is not an input element"),
+      QStringLiteral("Şube bilgisi aktarılamadı: İl Kodu: "), QStringLiteral("is not a selection list")}},
+    // A province stored as 6 matches no option 006: the list keeps its choice, the save goes on,
+    // and the person is told.
+    {"ProvinceWithoutItsOptionIsNamed", {}, kCompanyRows, kCompanyKinds, "Mağaza", false,
+     {"3", "2", "21", "22", "0000003", "000", "", ""}, true,
+     {QStringLiteral("Şu alanlara değer aktarılamadı: İl Kodu. Lütfen bu alanları sitede kontrol ediniz.")},
+     {QStringLiteral("Şube bilgisi aktarılamadı: İl Kodu: listede \"6\" değeri yok")}},
 };
 
 class SgkTransfer : public testing::TestWithParam<TransferCase> {};
@@ -279,7 +296,10 @@ TEST_P(SgkTransfer, TheChosenRowReachesTheForm) {
         EXPECT_EQ(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size(), 1);
         EXPECT_EQ(run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size(), 1);
     }
-    EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(run.dialogs.texts(), c.messages);
+    const QString log = run.logLines().join(QLatin1Char('\n'));
+    for (const QString& part : c.logHas)
+        EXPECT_TRUE(log.contains(part)) << part.toStdString() << "\n" << log.toStdString();
 
     run.press(etb::Ctl::BtnKapat);
     EXPECT_TRUE(run.waitClosed());
@@ -323,8 +343,8 @@ TEST(SgkMerge, EmptyBirthMonthOnTheIdentityPageStartsNothing) {
 
 // The menu item and its "Yeni" entry share one 60000 ms budget (here at a tenth of the time),
 // started once the reading view's document is complete: an item after 52 s and an entry 15 s
-// later end the run with a safe logout and no message, though each alone would come in time;
-// 30 s and 10 s reach the new record.
+// later end the run with a safe logout, a log line naming the entry and the message, though
+// each alone would come in time; 30 s and 10 s reach the new record.
 struct BudgetCase {
     const char* name;
     int menuMs;
@@ -362,7 +382,12 @@ TEST_P(SgkMenuBudget, TheItemAndTheEntryShareOneWaitBudget) {
     const qint64 took = clock.elapsed();
 
     EXPECT_TRUE(run.session().gGirisBasarili);
-    EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
+    const QString entry = menu + QStringLiteral(" Yeni");
+    if (c.reached)
+        EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
+    else
+        EXPECT_EQ(run.dialogs.texts(),
+                  QStringList{QLatin1Char('"') + entry + QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız.")});
     EXPECT_FALSE(panels->waitPanel()->isVisible());
     bool menuClicked = false;
     for (const QJsonObject& m : run.site.eventsOfKind(QStringLiteral("menu")))
@@ -386,6 +411,9 @@ TEST_P(SgkMenuBudget, TheItemAndTheEntryShareOneWaitBudget) {
         run.waitUntil([] { return false; }, 500);
         EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).isEmpty());
         EXPECT_TRUE(loggedOut) << "no safe logout";
+        EXPECT_TRUE(run.logLines().contains(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + entry +
+                                            QStringLiteral("\"; işlem sonlandırıldı.")))
+            << run.logLines().join(QLatin1Char('\n')).toStdString();
     }
 }
 

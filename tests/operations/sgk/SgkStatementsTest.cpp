@@ -4,7 +4,7 @@
 #include "adapters/SqlHostDatabase.h"
 #include "adapters/StatementCatalogue.h"
 #include "operations/sgk/SgkStatements.h"
-#include "operations/sgk/SgkSube.h"
+#include "operations/sgk/SgkBranch.h"
 #include "support/HostDbFiles.h"
 
 #include <QSqlDatabase>
@@ -49,8 +49,8 @@ protected:
         db.open(connectionString);
     }
 
-    QVector<SgkSube> subeler(const QString& vergiNo) {
-        return sgkSubeleri(db.read(QKlavuzSubeler, klavuzSubelerParams(vergiNo)));
+    QVector<SgkBranch> subeler(const QString& vergiNo) {
+        return branchesOf(db.read(QKlavuzSubeler, klavuzSubelerParams(vergiNo)));
     }
 
     QTemporaryDir dir;
@@ -103,8 +103,8 @@ TEST_F(KlavuzSubeler, FindsTheMainRecordAndTheBranchesByEitherNumber) {
         SCOPED_TRACE(c.number);
         int merkez = 0;
         int sube = 0;
-        for (const SgkSube& s : subeler(QString::fromLatin1(c.number))) {
-            const QString text = isyeriTuruText(s.IsyeriTuru);
+        for (const SgkBranch& s : subeler(QString::fromLatin1(c.number))) {
+            const QString text = workplaceKindText(s.IsyeriTuru);
             if (text == "Merkez") {
                 ++merkez;
                 EXPECT_EQ(s.subeno, "1");
@@ -120,10 +120,10 @@ TEST_F(KlavuzSubeler, FindsTheMainRecordAndTheBranchesByEitherNumber) {
 }
 
 TEST_F(KlavuzSubeler, ColumnsComeAsTheHostHoldsThemAndAMissingSubcontractorAs000) {
-    const QVector<SgkSube> rows = subeler(QStringLiteral("2234567890"));
+    const QVector<SgkBranch> rows = subeler(QStringLiteral("2234567890"));
     ASSERT_EQ(rows.size(), 3);
     bool sawMagaza = false;
-    for (const SgkSube& s : rows) {
+    for (const SgkBranch& s : rows) {
         SCOPED_TRACE(s.subea.toStdString());
         EXPECT_EQ(s.vergino, "2234567890");
         if (s.subeno == "1") {
@@ -146,7 +146,7 @@ TEST_F(KlavuzSubeler, ColumnsComeAsTheHostHoldsThemAndAMissingSubcontractorAs000
     }
     EXPECT_TRUE(sawMagaza);
     // The person's branch without a subcontractor number too.
-    for (const SgkSube& s : subeler(QStringLiteral("12345678901")))
+    for (const SgkBranch& s : subeler(QStringLiteral("12345678901")))
         if (s.subeno == "2") {
             EXPECT_EQ(s.AltIsverenNumarasi, "000");
         }
@@ -167,7 +167,7 @@ TEST(IsyeriTuruText, MainRecordAndBranchByNumberOtherValuesKeepTheirText) {
         {"01", "Merkez"},
     };
     for (const auto& [value, shown] : cases)
-        EXPECT_EQ(isyeriTuruText(value), shown) << value.toStdString();
+        EXPECT_EQ(workplaceKindText(value), shown) << value.toStdString();
 }
 
 } // namespace

@@ -203,14 +203,14 @@ TEST_F(ContractReads, ReadsIntoThePlan) {
         }
         return out;
     };
-    const QStringList sorumluluk = plan(ContractForm::Sorumluluk);
+    const QStringList sorumluluk = plan(ContractForm::Responsibility);
     EXPECT_TRUE(sorumluluk.contains(QStringLiteral("mmtelefon=02324441122")));
     EXPECT_TRUE(sorumluluk.contains(QStringLiteral("muktckn=12345678901")));
     EXPECT_TRUE(sorumluluk.contains(QStringLiteral("sozlesmetarihi=05/03/2019")));
     EXPECT_TRUE(sorumluluk.contains(QStringLiteral("hizsozlesmetarihi=04/03/2019")));
-    const QStringList meslek = plan(ContractForm::MeslekOdalari);
+    const QStringList meslek = plan(ContractForm::Chambers);
     EXPECT_TRUE(meslek.contains(QStringLiteral("mmtelefon=02324440000")));
-    const QStringList defter = plan(ContractForm::Defter);
+    const QStringList defter = plan(ContractForm::Ledger);
     EXPECT_EQ(defter.mid(1, 4).join(QLatin1Char(' ')), QStringLiteral("basay=03 basyil=2019 bitay=02 bityil=2020"));
     EXPECT_EQ(defter.first(), kVergiNoTitle + QStringLiteral("=12345678901"));
 }

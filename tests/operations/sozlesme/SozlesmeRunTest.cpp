@@ -47,7 +47,7 @@ const QVariant kNull = QVariant(QMetaType::fromType<QString>());
 const QString kFirmaUnvan = QStringLiteral("ÖRNEK GIDA SANAYİ VE TİCARET A.Ş.");
 const QString kKisiUnvan = QStringLiteral("MEHMET ÖZTÜRK");
 const QString kVknTitle = QStringLiteral("Vergi Kimlik ya da T.C. Kimlik No girerek Getir");
-const QString kYetki = QStringLiteral("E-Beyanname Yetki Bilgileri");
+const QString kAuthorityItem = QStringLiteral("E-Beyanname Yetki Bilgileri");
 
 // The site with the demo user and captcha and two taxpayers "Getir" knows; extra keys on top.
 QJsonObject scenario(const QJsonObject& extra = {}) {
@@ -432,16 +432,23 @@ Ctl buttonOf(const QString& keyword) {
     return Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi;
 }
 
-class ContractRun : public testing::TestWithParam<RunCase> {};
+// How a run differs from the plain one: the site's own keys, the time scale, and what the run
+// says at its end (its messages; the last lines of its log).
+struct RunSetting {
+    QJsonObject site;
+    double scale = 0;   // 0: the default scale
+    QStringList messages;
+    QStringList logTail{QStringLiteral("E-Beyanname Yetki Bilgileri.")};
+};
 
-TEST_P(ContractRun, FillsTheFormFromTheHostAndLeavesItForThePerson) {
-    const RunCase& c = GetParam();
+// Runs one case to its end and checks what it left on the site, in the log and in the host.
+void runCase(const RunCase& c, const RunSetting& setting = {}) {
     const QString keyword = QString::fromLatin1(c.keyword);
     const QString formName = QString::fromLatin1(c.form);
-    ToolRun run(scale());
-    ASSERT_TRUE(run.startSite(scenario())) << str(run.site.errorString());
+    ToolRun run(setting.scale > 0 ? setting.scale : scale());
+    ASSERT_TRUE(run.startSite(scenario(setting.site))) << str(run.site.errorString());
     fillHost(run, c.host);
-    if (HasFatalFailure())
+    if (testing::Test::HasFatalFailure())
         return;
     const QStringList before = hostTables(run);
 
@@ -449,7 +456,7 @@ TEST_P(ContractRun, FillsTheFormFromTheHostAndLeavesItForThePerson) {
     run.typeCode(run.captchaCode());
     run.press(buttonOf(keyword));
     EXPECT_FALSE(run.closed());
-    EXPECT_TRUE(run.dialogs.texts().isEmpty()) << str(run.dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(run.dialogs.texts(), setting.messages);
     EXPECT_FALSE(run.session().gHataOlustu);
 
     // Each view shows its own instance of the form.
@@ -495,10 +502,11 @@ TEST_P(ContractRun, FillsTheFormFromTheHostAndLeavesItForThePerson) {
             << str(lastReport(run, actingPage).value(QStringLiteral("mukunvan")).toString());
     }
 
-    // The log: the login's lines and the operation's one line, nothing after it.
+    // The log: the login's lines and the operation's one line (with what did not take after
+    // it), nothing more.
     const QStringList log = run.logLines();
-    ASSERT_FALSE(log.isEmpty());
-    EXPECT_EQ(log.last(), QStringLiteral("E-Beyanname Yetki Bilgileri.")) << str(log.join(QLatin1Char('\n')));
+    ASSERT_GE(log.size(), setting.logTail.size());
+    EXPECT_EQ(log.mid(log.size() - setting.logTail.size()), setting.logTail) << str(log.join(QLatin1Char('\n')));
     EXPECT_TRUE(log.contains(QStringLiteral("Sistem başarıyla giriş yapıldı.")));
 
     // The form stays maximized on screen, the acting view in front; nothing was submitted.
@@ -533,6 +541,10 @@ TEST_P(ContractRun, FillsTheFormFromTheHostAndLeavesItForThePerson) {
     EXPECT_TRUE(run.waitClosed(20000));
     EXPECT_EQ(hostTables(run), before);
 }
+
+class ContractRun : public testing::TestWithParam<RunCase> {};
+
+TEST_P(ContractRun, FillsTheFormFromTheHostAndLeavesItForThePerson) { runCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContractRun, testing::ValuesIn(kRunCases),
                          [](const testing::TestParamInfo<RunCase>& i) { return std::string(i.param.name); });
@@ -571,14 +583,14 @@ TEST(ContractChambers, HasNoButtonOnTheTCLoginPage) {
 // The menu item and the form's entry share one wait budget, started before the menu item: an
 // item that comes after three quarters of it and an entry that takes more than the rest end
 // the run at the entry, though each alone would have come in time. The run logs out of the
-// site and ends without a message.
+// site and says so: a log line naming the entry it awaited and the message.
 TEST(ContractMenu, TheItemAndTheEntryShareOneWaitBudget) {
     const double s = 0.1;
     const int limit = int(60000 * s);
     ToolRun run(s);
     const QString entry = QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Girişi");
     ASSERT_TRUE(run.startSite(
-        scenario({{QStringLiteral("menuDelayMs"), QJsonObject{{kYetki, int(45000 * s)}}},
+        scenario({{QStringLiteral("menuDelayMs"), QJsonObject{{kAuthorityItem, int(45000 * s)}}},
                   {QStringLiteral("elementDelayMs"), QJsonObject{{entry, int(25000 * s)}}}})))
         << str(run.site.errorString());
     fillHost(run, {kIni, kFirma, {}});
@@ -593,11 +605,12 @@ TEST(ContractMenu, TheItemAndTheEntryShareOneWaitBudget) {
     EXPECT_TRUE(run.session().gHataOlustu);
     EXPECT_GE(took, limit);
     EXPECT_LT(took, int(65000 * s) + 4000) << "the run went on past the budget";
-    EXPECT_TRUE(run.dialogs.texts().isEmpty()) << str(run.dialogs.texts().join(QLatin1Char('|')));
+    EXPECT_EQ(run.dialogs.texts(),
+              QStringList{QLatin1Char('"') + entry + QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız.")});
     // The menu item was clicked; the form never opened.
     bool menuClicked = false;
     for (const QJsonObject& m : run.site.eventsOfKind(QStringLiteral("menu")))
-        menuClicked = menuClicked || m.value(QStringLiteral("item")).toString() == kYetki;
+        menuClicked = menuClicked || m.value(QStringLiteral("item")).toString() == kAuthorityItem;
     EXPECT_TRUE(menuClicked);
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("form-values")).isEmpty());
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("getir")).isEmpty());
@@ -605,8 +618,49 @@ TEST(ContractMenu, TheItemAndTheEntryShareOneWaitBudget) {
     for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("logout")))
         loggedOut = loggedOut || e.value(QStringLiteral("known")).toBool();
     EXPECT_TRUE(loggedOut) << "no safe logout";
-    EXPECT_EQ(run.logLines().last(), QStringLiteral("E-Beyanname Yetki Bilgileri."));
+    EXPECT_EQ(run.logLines().last(),
+              QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + entry + QStringLiteral("\"; işlem sonlandırıldı."));
     EXPECT_FALSE(run.session().operationRunning());
+}
+
+const RunCase& runCaseNamed(const char* name) {
+    for (const RunCase& c : kRunCases)
+        if (std::string(c.name) == name)
+            return c;
+    throw std::logic_error(name);
+}
+
+// A slow day at the time scale of a real run: the form is built 4 s after its entry's click,
+// long after the tool's pauses around the click. Every value of the contract form and of the
+// ledger form still lands in both views.
+TEST(ContractSlowDay, AFormBuilt4sLateGetsEveryValue) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ContractEveryFieldWithQuotesBackslashesAndTurkishLetters", "sorumluluk"},
+        {"LedgerMarchToDecember", "defter"}};
+    for (const auto& [name, form] : cases) {
+        SCOPED_TRACE(name);
+        RunSetting late;
+        late.site = {{QStringLiteral("elementDelayMs"), QJsonObject{{QString::fromLatin1(form), 4000}}}};
+        late.scale = 1.0;
+        runCase(runCaseNamed(name), late);
+    }
+}
+
+// A field that never takes its value (its page empties it): the others land, the log names it
+// with what the page holds, and the message lists it; the form stays for the person.
+TEST(ContractFields, AFieldThatNeverTakesIsLoggedAndNamed) {
+    RunCase c = runCaseNamed("ContractEveryFieldWithQuotesBackslashesAndTurkishLetters");
+    c.fields[QStringLiteral("mmgsm")] = QString();
+    c.typeEnter = false;
+    RunSetting refusing;
+    refusing.site = {{QStringLiteral("sozlesme"),
+                      QJsonObject{{QStringLiteral("mukellefler"), scenario().value(QStringLiteral("sozlesme")).toObject()
+                                                                      .value(QStringLiteral("mukellefler"))},
+                                  {QStringLiteral("refusingFields"), QJsonArray{QStringLiteral("mmgsm")}}}}};
+    refusing.messages = {QStringLiteral("Formda şu alanlar doldurulamadı: mmgsm. Lütfen bu alanları sitede tamamlayınız.")};
+    refusing.logTail = {QStringLiteral("E-Beyanname Yetki Bilgileri."),
+                        QStringLiteral("Alan doldurulamadı: mmgsm (sayfadaki değer: \"\")")};
+    runCase(c, refusing);
 }
 
 } // namespace

@@ -83,7 +83,7 @@ bool SgkScenario::fromJson(const QJsonObject& root, SgkScenario* out, QString* e
         s.autoSelectAfterMs = number(auto_.toObject(), "afterMs", s.autoSelectAfterMs);
     }
     if (!textList(b, "isyeriKodlari", &s.isyeriKodlari, error) || !textList(b, "iller", &s.iller, error) ||
-        !milliseconds(b, "popupAutoCloseMs", error))
+        !textList(b, "textFields", &s.textFields, error) || !milliseconds(b, "popupAutoCloseMs", error))
         return false;
     s.saveAnswer = text(b, "saveAnswer", s.saveAnswer);
     s.popupAutoCloseMs = number(b, "popupAutoCloseMs");
@@ -112,7 +112,8 @@ QJsonObject SgkSite::pageConfig() const {
     return {{QStringLiteral("sgk"),
              QJsonObject{{QStringLiteral("isyeriKodlari"), QJsonArray::fromStringList(scenario_.isyeriKodlari)},
                          {QStringLiteral("iller"), QJsonArray::fromStringList(scenario_.iller)},
-                         {QStringLiteral("popupAutoCloseMs"), scenario_.popupAutoCloseMs}}}};
+                         {QStringLiteral("popupAutoCloseMs"), scenario_.popupAutoCloseMs},
+                         {QStringLiteral("textFields"), QJsonArray::fromStringList(scenario_.textFields)}}}};
 }
 
 bool SgkSite::handle(const Request& request, const ExchangePtr& exchange, AppSession* session) {

@@ -17,7 +17,8 @@ struct SgkMukellef {
 
 // The merge page's block of a scenario:
 // "sgk": {"mukellefler": [{"tcknvkn", "unvan"}], "autoSelect": {"tcknvkn", "afterMs"},
-//         "isyeriKodlari": [...], "iller": [...], "saveAnswer": "ok", "popupAutoCloseMs": 0}
+//         "isyeriKodlari": [...], "iller": [...], "saveAnswer": "ok", "popupAutoCloseMs": 0,
+//         "textFields": [...]}
 struct SgkScenario {
     QList<SgkMukellef> mukellefler;
     QString autoSelect;          // the taxpayer the window picks by itself ("" none)
@@ -26,6 +27,7 @@ struct SgkScenario {
     QStringList iller;
     QString saveAnswer = QStringLiteral("ok");  // "ok" confirms; other text is the error window's
     int popupAutoCloseMs = 0;    // above 0: the answer window closes this late
+    QStringList textFields;      // form controls shown as plain text (no value can be put into them)
 
     static bool fromJson(const QJsonObject& root, SgkScenario* out, QString* error);
 };

@@ -46,6 +46,18 @@ bool SozlesmeScenario::fromJson(const QJsonObject& root, SozlesmeScenario* out, 
         return false;
     }
     s.getirDelayMs = number(b, "getirDelayMs");
+    const QJsonValue refusing = b.value(QLatin1String("refusingFields"));
+    if (!refusing.isUndefined()) {
+        bool texts = refusing.isArray();
+        for (const QJsonValue& v : refusing.toArray())
+            texts = texts && v.isString();
+        if (!texts) {
+            *error = QStringLiteral("\"sozlesme.refusingFields\" must be an array of texts");
+            return false;
+        }
+        for (const QJsonValue& v : refusing.toArray())
+            s.refusingFields.append(v.toString());
+    }
     const QJsonValue list = b.value(QLatin1String("mukellefler"));
     if (!list.isUndefined() && !list.isArray()) {
         *error = QStringLiteral("\"sozlesme.mukellefler\" must be an array");
@@ -78,6 +90,11 @@ bool SozlesmeSite::checkScenario(const QJsonObject& scenario, QString* error) co
 void SozlesmeSite::takeScenario(const QJsonObject& scenario) {
     QString error;
     SozlesmeScenario::fromJson(scenario, &scenario_, &error);
+}
+
+QJsonObject SozlesmeSite::pageConfig() const {
+    return {{QStringLiteral("sozlesme"),
+             QJsonObject{{QStringLiteral("refusingFields"), QJsonArray::fromStringList(scenario_.refusingFields)}}}};
 }
 
 bool SozlesmeSite::handle(const Request& request, const ExchangePtr& exchange, AppSession* session) {

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class SiteState;
 
@@ -15,10 +16,12 @@ struct SozlesmeMukellef {
     QString unvan;
 };
 
-// The contract pages' block of a scenario: "sozlesme": {"mukellefler": [...], "getirDelayMs": N}.
+// The contract pages' block of a scenario:
+// "sozlesme": {"mukellefler": [...], "getirDelayMs": N, "refusingFields": [...]}.
 struct SozlesmeScenario {
     QList<SozlesmeMukellef> mukellefler;
     int getirDelayMs = 0;  // "Getir" answers this late
+    QStringList refusingFields;  // fields (by marker name) whose page empties any value put into them
 
     static bool fromJson(const QJsonObject& root, SozlesmeScenario* out, QString* error);
 };
@@ -35,6 +38,7 @@ public:
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;
     void takeScenario(const QJsonObject& scenario) override;
     void reset() override {}
+    QJsonObject pageConfig() const override;
 
     // The forms' names as the pages and the events give them.
     static bool knownForm(const QString& form);

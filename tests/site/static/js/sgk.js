@@ -138,6 +138,21 @@
         })["catch"](function () {});
     }
 
+    /* The controls the scenario's textFields names are shown as plain text: a SPAN with the
+       control's id and class, into which no value can be put. */
+    function asText(form) {
+        var names = config().textFields || [];
+        var plain = function (control) {
+            return CSC.el("span", [["id", control.id], ["class", control.className]], [""]);
+        };
+        if (names.indexOf("isyeriTuru1") >= 0) { form.kind = plain(form.kind); }
+        if (names.indexOf("isyeriTuru") >= 0) { form.code = plain(form.code); }
+        if (names.indexOf("ilKodu") >= 0) { form.il = plain(form.il); }
+        form.masked = form.masked.map(function (input, i) {
+            return names.indexOf(MASKED[i][0]) >= 0 ? plain(input) : input;
+        });
+    }
+
     /* A fresh notification form in the work area. */
     function newRecord() {
         var next = 40100;
@@ -172,6 +187,8 @@
             save(form);
         });
         temizle.addEventListener("click", newRecord);
+
+        asText(form);
 
         var rows = [
             row("TCKN/VKN", CSC.el("div", [["class", "csc-field-group"]], [wrap("tcknvkn", form.tcknvkn),

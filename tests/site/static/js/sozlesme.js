@@ -85,6 +85,20 @@
             function () {});
     };
 
+    /* The fields the scenario's sozlesme.refusingFields names keep no value put into them. */
+    Form.prototype.refuse = function () {
+        var refusing = (CSC.config().sozlesme || {}).refusingFields || [];
+        this.fields.forEach(function (f) {
+            if (refusing.indexOf(f.key) < 0) {
+                return;
+            }
+            f.input.value = "";
+            if (f.twin) {
+                f.twin.value = "";
+            }
+        });
+    };
+
     Form.prototype.watch = function () {
         var form = this;
         var timer = window.setInterval(function () {
@@ -92,6 +106,7 @@
                 window.clearInterval(timer);
                 return;
             }
+            form.refuse();
             form.report();
         }, 250);
         form.report();

@@ -1,9 +1,9 @@
-#include "operations/sgk/SgkSube.h"
+#include "operations/sgk/SgkBranch.h"
 
 namespace etb {
 
-QVector<SgkSube> sgkSubeleri(const HostRows& rows) {
-    QVector<SgkSube> out;
+QVector<SgkBranch> branchesOf(const HostRows& rows) {
+    QVector<SgkBranch> out;
     out.reserve(rows.count());
     for (int i = 0; i < rows.count(); ++i) {
         const auto v = [&](const char* column) { return rows.value(i, QString::fromLatin1(column)); };
@@ -14,7 +14,7 @@ QVector<SgkSube> sgkSubeleri(const HostRows& rows) {
     return out;
 }
 
-QString isyeriTuruText(const QString& value) {
+QString workplaceKindText(const QString& value) {
     bool ok = false;
     const int kind = value.trimmed().toInt(&ok);
     if (ok && kind == 1)

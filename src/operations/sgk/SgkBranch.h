@@ -7,7 +7,7 @@
 namespace etb {
 
 // One row of the branch query, every column as text.
-struct SgkSube {
+struct SgkBranch {
     QString IsyeriTuru;          // "1" for the main record, "3" for every other branch
     QString subeno;
     QString isyeri_kodu;         // the site's workplace code list
@@ -22,10 +22,10 @@ struct SgkSube {
 };
 
 // The branches of a branch query read, in the order the database gave them.
-QVector<SgkSube> sgkSubeleri(const HostRows& rows);
+QVector<SgkBranch> branchesOf(const HostRows& rows);
 
 // What the "İşyeri Türü" column shows for a stored value: "Merkez" for 1, "Mükellefiyetsiz Şube"
 // for 3 (the value taken as an integer); any other value keeps its own text.
-QString isyeriTuruText(const QString& value);
+QString workplaceKindText(const QString& value);
 
 } // namespace etb
