@@ -37,8 +37,8 @@ bool SiteDriver::pr_MenuSayfasinaGit(const MenuStep& step) {
         log(step.reached);
     if (step.pauseBeforeClick > 0)
         pr_SureBekle(step.pauseBeforeClick);
-    if (!step.clickText.isEmpty())
-        fn_ElemanBulTikla(step.clickText, step.clickClass, QString(), step.chromClick);
+    if (!step.clickText.isEmpty() && !fn_ElemanBulTikla(step.clickText, step.clickClass, QString(), step.chromClick))
+        log(QLatin1Char('"') + step.clickText + QStringLiteral("\" tıklanamadı."));
     if (step.pauseAfterClick > 0)
         pr_SureBekle(step.pauseAfterClick);
     return true;

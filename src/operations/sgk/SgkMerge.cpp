@@ -22,16 +22,6 @@ void waitPanel(Session& s, bool visible) {
         p->setWaitPanelVisible(visible);
 }
 
-// A step whose page never came ends the run aloud: the log line naming what was awaited, the
-// message, the safe logout, the run marked failed, the silent abort.
-[[noreturn]] void endAloud(Session& s, const QString& logLine, const QString& message) {
-    s.pr_LogYaz(logLine);
-    BilgiMesaji(s.s.dialogs, message);
-    s.pr_GuvenliCikis();
-    s.gHataOlustu = true;
-    throw SilentAbort{};
-}
-
 // The merge page's menu item or its entry, waited for under the budget that started in Sure.
 void awaitMenuElement(Session& s, const QString& text, const QString& cls) {
     SiteDriver& d = s.driver;
@@ -41,9 +31,8 @@ void awaitMenuElement(Session& s, const QString& text, const QString& cls) {
     if (there)
         return;
     waitPanel(s, false);
-    endAloud(s, QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + text + QStringLiteral("\"; işlem sonlandırıldı."),
-             QStringLiteral("\"") + text +
-                 QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız."));
+    s.elementNeverCame(text);
+    throw SilentAbort{};
 }
 
 // The first element of the class (in document order) whose parent's outer HTML holds the

@@ -9,43 +9,6 @@ namespace etb {
 
 namespace {
 
-// A menu element that never came ends the run aloud: the log line naming it, the message, the
-// safe logout, the run marked failed, the silent abort.
-[[noreturn]] void menuElementNeverCame(Session& session, const QString& text) {
-    session.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + text +
-                      QStringLiteral("\"; işlem sonlandırıldı."));
-    BilgiMesaji(session.s.dialogs,
-                QStringLiteral("\"") + text + QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız."));
-    session.pr_GuvenliCikis();
-    session.gHataOlustu = true;
-    throw SilentAbort{};
-}
-
-// One instance of the menu step: the announcement, the wait (from a fresh start or the one
-// before), the run's failure flag, the click in both views and its pauses. False when a load
-// error or an alert came meanwhile (the run ends quietly; that event said it).
-bool reachMenuStep(Session& session, const MenuStep& step) {
-    SiteDriver& driver = session.driver;
-    if (!step.announce.isEmpty())
-        session.pr_LogYaz(step.announce);
-    if (step.freshStart)
-        driver.Sure = session.s.waiter.now();
-    const bool there = session.s.waiter.waitForFrom(
-        driver.Sure, QStringLiteral("runContractForm: the menu element \"%1\"").arg(step.waitText), Pause::WaitLimit,
-        [&] { return driver.fn_ElemanAra(step.waitText, step.waitClass); });
-    if (!there)
-        menuElementNeverCame(session, step.waitText);
-    if (session.gHataOlustu)
-        return false;
-    if (step.pauseBeforeClick > 0)
-        session.pr_SureBekle(step.pauseBeforeClick);
-    if (!step.clickText.isEmpty() && !driver.fn_ElemanBulTikla(step.clickText, step.clickClass, QString(), step.chromClick))
-        session.pr_LogYaz(QStringLiteral("\"") + step.clickText + QStringLiteral("\" tıklanamadı."));
-    if (step.pauseAfterClick > 0)
-        session.pr_SureBekle(step.pauseAfterClick);
-    return true;
-}
-
 // The query that finds a step's field in the reading view, with its value.
 Query fieldQuery(const FillStep& step) {
     Query q;
@@ -103,9 +66,9 @@ void runContractForm(Session& session, ContractForm form) {
     // The menu item, then the form's entry, both within one wait budget started at the menu
     // item; a load error or alert meanwhile ends the run quietly.
     SiteDriver& driver = session.driver;
-    if (!reachMenuStep(session, ContractMenu::menu(form)))
+    if (!driver.pr_MenuSayfasinaGit(ContractMenu::menu(form)))
         return;
-    if (!reachMenuStep(session, ContractMenu::entry(form)))
+    if (!driver.pr_MenuSayfasinaGit(ContractMenu::entry(form)))
         return;
     session.pr_SureBekle(Pause::ContractMenuStep);
     driver.pr_AltMenuTikla(ContractMenu::entryText(form));
