@@ -15,7 +15,7 @@ export QT_QPA_PLATFORM ?= offscreen
 export QTWEBENGINE_DISABLE_SANDBOX ?= 1
 export QTWEBENGINE_CHROMIUM_FLAGS ?= --disable-gpu --disable-background-networking --disable-component-update --no-first-run
 
-.PHONY: deps build test demo bench scale screenshots clean
+.PHONY: deps build test demo bench scale soak screenshots clean
 
 deps:
 	@missing=$$(for p in $(DEBS); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; done); \
@@ -43,6 +43,12 @@ bench: deps build
 # The tax plate batch at scale against the training site: COMPANIES (200) at SCALE (0.1).
 scale: deps build
 	$(BUILD)/bench/etebligat-levha-scale $(or $(COMPANIES),200) $(or $(SCALE),0.1)
+
+# Every operation's main scenario on the training site's slow day: SEEDS seeds (2), delays drawn
+# up to MAXMS ms (10000), tool and site at SCALE (0.2). About ten minutes with the defaults.
+soak: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target etebligat-soak
+	$(BUILD)/bench/etebligat-soak $(or $(SEEDS),2) $(or $(MAXMS),10000) $(or $(SCALE),0.2)
 
 screenshots: deps build
 	mkdir -p $(BUILD)/screenshots

@@ -17,6 +17,7 @@ namespace {
 
 const QString kLoginPath = QStringLiteral("/");
 const QString kAppPath = QStringLiteral("/uygulama/anasayfa");
+const QString kDelayPath = QStringLiteral("/api/delay");
 const QString kSessionEnded = QStringLiteral("Oturumunuz sonlanmıştır. Lütfen yeniden giriş yapınız.");
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
@@ -29,6 +30,18 @@ QJsonObject received(const QJsonObject& body, const QStringList& keys) {
     for (const QString& k : keys)
         out.insert(k, body.value(k).toString());
     return out;
+}
+
+// The answers a slow day makes late: pages, captcha frames, the application's calls and the
+// documents. Scripts, styles, pictures, the login call (its own point) and the page's own
+// delay asks are not.
+bool answersLateOnASlowDay(const QString& path) {
+    static const QStringList pages{QStringLiteral("/"), QStringLiteral("/index.jsp"), kAppPath,
+                                   QStringLiteral("/captcha/cerceve"), QStringLiteral("/sorgu/vkn"),
+                                   DocumentStore::path()};
+    if (pages.contains(path))
+        return true;
+    return path.startsWith(QStringLiteral("/api/")) && path != kDelayPath;
 }
 
 bool sameNumber(const QString& a, const QString& b) {
@@ -72,6 +85,9 @@ ApplicationSite::ApplicationSite(SiteState* state, QObject* parent) : QObject(pa
           [this](const Request& r, const ExchangePtr& e, AppSession*) { logout(r, e); });
     route(QStringLiteral("/api/menu"), true, true,
           [this](const Request& r, const ExchangePtr& e, AppSession* s) { menu(s, r, e); });
+    // A delay point applied in the page: the page asks for its delay and waits that long.
+    route(kDelayPath, false, false,
+          [this](const Request& r, const ExchangePtr& e, AppSession*) { pageDelay(r, e); });
     route(QStringLiteral("/favicon.ico"), false, false,
           [](const Request&, const ExchangePtr& e, AppSession*) { e->send(204, {}, {}); });
 
@@ -118,8 +134,9 @@ void ApplicationSite::handle(const Request& request, const ExchangePtr& exchange
                                error.status);
         return;
     }
-    state_->later(state_->scenario().pageDelayMs.value(request.path, 0), this,
-                  [this, request, exchange] { dispatch(request, exchange); });
+    const int explicitMs = state_->scenario().pageDelayMs.value(request.path, 0);
+    const int ms = state_->delay(QStringLiteral("page:") + request.path, explicitMs, answersLateOnASlowDay(request.path));
+    state_->later(ms, this, [this, request, exchange] { dispatch(request, exchange); });
 }
 
 void ApplicationSite::dispatch(const Request& request, const ExchangePtr& exchange) {
@@ -212,7 +229,7 @@ void ApplicationSite::login(const Request& request, const ExchangePtr& exchange,
         state_->hold(exchange);
         return;
     }
-    state_->later(s.loginDelayMs, this, [this, values, exchange, tckn] { answerLogin(values, exchange, tckn); });
+    state_->later(state_->delay(QStringLiteral("login"), s.loginDelayMs), this, [this, values, exchange, tckn] { answerLogin(values, exchange, tckn); });
 }
 
 void ApplicationSite::answerLogin(const QJsonObject& body, const ExchangePtr& exchange, bool tckn) {
@@ -311,6 +328,8 @@ void ApplicationSite::applicationPage(const Request& request, const ExchangePtr&
         {QStringLiteral("menuDelayMs"), numbers(s.menuDelayMs)},
         {QStringLiteral("elementDelayMs"), numbers(s.elementDelayMs)},
         {QStringLiteral("pageAlerts"), alerts},
+        {QStringLiteral("slowDay"), s.slowDay.on},
+        {QStringLiteral("timeScale"), s.timeScale},
     };
     // Each operation's own entries (e.g. messagePopup for the e-notification page).
     for (const auto& operation : operations_) {
@@ -330,6 +349,20 @@ void ApplicationSite::menu(AppSession* session, const Request& request, const Ex
                                             {QStringLiteral("item"), body.value(QStringLiteral("item")).toString()},
                                             {QStringLiteral("elementId"), body.value(QStringLiteral("elementId")).toString()}});
     exchange->sendJson(json({{QStringLiteral("ok"), true}}));
+}
+
+// The page's delay point `point` with its explicit delay `ms`: the delay to apply, {"ms": N}.
+void ApplicationSite::pageDelay(const Request& request, const ExchangePtr& exchange) {
+    const QString point = request.param(QStringLiteral("point"));
+    bool ok = false;
+    const int explicitMs = request.param(QStringLiteral("ms")).toInt(&ok);
+    if (point.isEmpty() || !ok || explicitMs < 0) {
+        exchange->sendJson(json({{QStringLiteral("ok"), false},
+                                 {QStringLiteral("mesaj"), QStringLiteral("point and ms (0 or more) are needed")}}),
+                           400);
+        return;
+    }
+    exchange->sendJson(json({{QStringLiteral("ok"), true}, {QStringLiteral("ms"), state_->delay(point, explicitMs)}}));
 }
 
 void ApplicationSite::logout(const Request& request, const ExchangePtr& exchange) {

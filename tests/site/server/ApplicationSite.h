@@ -46,6 +46,7 @@ private:
     void applicationPage(const Request& request, const ExchangePtr& exchange);
     void menu(AppSession* session, const Request& request, const ExchangePtr& exchange);
     void logout(const Request& request, const ExchangePtr& exchange);
+    void pageDelay(const Request& request, const ExchangePtr& exchange);
     void vknQuery(const Request& request, const ExchangePtr& exchange);
 
     void sendPage(const QString& name, const ExchangePtr& exchange,

@@ -96,5 +96,5 @@ void DocumentStore::serve(SiteState* state, const Request& request, const Exchan
     exchange->begin(200, d.contentType, bytes.size(), headers);
     exchange->write(bytes.left(half));
     state->hold(exchange);
-    QTimer::singleShot(o.stallMs, state, [exchange, bytes, half] { exchange->write(bytes.mid(half)); });
+    QTimer::singleShot(state->scaled(o.stallMs), state, [exchange, bytes, half] { exchange->write(bytes.mid(half)); });
 }

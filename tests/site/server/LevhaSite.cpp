@@ -227,7 +227,7 @@ void LevhaSite::query(AppSession* session, const Request& request, const Exchang
                                     {QStringLiteral("mukellef"), found},
                                     {QStringLiteral("levhalar"), list}});
     const int delay = scenario_.queryDelayMs + scenario_.queryDelaysMs.value(queries_++, 0);
-    state_->later(delay, state_, [exchange, answer] { exchange->sendJson(answer); });
+    state_->later(state_->delay(QStringLiteral("levha-query"), delay), state_, [exchange, answer] { exchange->sendJson(answer); });
 }
 
 void LevhaSite::view(AppSession* session, const Request& request, const ExchangePtr& exchange) {
@@ -253,6 +253,7 @@ void LevhaSite::view(AppSession* session, const Request& request, const Exchange
     exchange->sendJson(json({{QStringLiteral("ok"), true},
                              {QStringLiteral("adres"), state_->documents().address(documentKeys_.at(i).at(j))},
                              {QStringLiteral("dosyaAdi"), fileName(l)},
-                             {QStringLiteral("gecikmeMs"), scenario_.viewDelayMs + l.document.downloadDelayMs},
+                             {QStringLiteral("gecikmeMs"),
+                              state_->delay(QStringLiteral("levha-view"), scenario_.viewDelayMs + l.document.downloadDelayMs)},
                              {QStringLiteral("yeniPencere"), scenario_.viewInNewWindow}}));
 }

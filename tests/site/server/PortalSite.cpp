@@ -27,8 +27,11 @@ void PortalSite::handle(const Request& request, const ExchangePtr& exchange) {
             exchange->sendHtml(QStringLiteral("<html><body><h1>%1</h1></body></html>").arg(error.status), error.status);
         return;
     }
-    state_->later(state_->scenario().pageDelayMs.value(scenarioKey(request.path), 0), this,
-                  [this, request, exchange] { dispatch(request, exchange); });
+    // Every portal answer but its scripts, styles and pictures comes late on a slow day.
+    const QString key = scenarioKey(request.path);
+    const bool draws = !request.path.startsWith(QStringLiteral("/static/")) && request.path != QStringLiteral("/favicon.ico");
+    const int ms = state_->delay(QStringLiteral("page:") + key, state_->scenario().pageDelayMs.value(key, 0), draws);
+    state_->later(ms, this, [this, request, exchange] { dispatch(request, exchange); });
 }
 
 void PortalSite::dispatch(const Request& request, const ExchangePtr& exchange) {

@@ -174,5 +174,5 @@ void PosSite::query(AppSession* session, const Request& request, const ExchangeP
                                 {QStringLiteral("uyeIsyeriNo"), r.uyeIsyeriNo},
                                 {QStringLiteral("tutar"), r.tutar}});
     const QByteArray answer = json({{QStringLiteral("ok"), true}, {QStringLiteral("kayitlar"), rows}});
-    state_->later(scenario_.queryDelayMs, state_, [exchange, answer] { exchange->sendJson(answer); });
+    state_->later(state_->delay(QStringLiteral("pos-query"), scenario_.queryDelayMs), state_, [exchange, answer] { exchange->sendJson(answer); });
 }

@@ -92,6 +92,31 @@ bool Scenario::fromJson(const QByteArray& json, Scenario* out, QString* error) {
     s.loginTokenInFragment = flag(root, "loginTokenInFragment", false);
     s.loginForeignFrame = flag(root, "loginForeignFrame", false);
 
+    const QJsonValue slowDay = root.value(QLatin1String("slowDay"));
+    if (!slowDay.isUndefined()) {
+        const QJsonObject d = slowDay.toObject();
+        const QJsonValue seed = d.value(QLatin1String("seed"));
+        const QJsonValue maxMs = d.value(QLatin1String("maxMs"));
+        if (!slowDay.isObject() || !seed.isDouble() || seed.toDouble() < 0 || seed.toDouble() > 4294967295.0 ||
+            seed.toDouble() != double(qint64(seed.toDouble())) || !maxMs.isDouble() || maxMs.toDouble() < 0 ||
+            maxMs.toDouble() > 86400000.0) {
+            *error = QStringLiteral("\"slowDay\" must be {\"seed\": a whole number of at least 0, "
+                                    "\"maxMs\": a number of milliseconds of at least 0}");
+            return false;
+        }
+        s.slowDay.on = true;
+        s.slowDay.seed = quint32(qint64(seed.toDouble()));
+        s.slowDay.maxMs = int(maxMs.toDouble());
+    }
+    const QJsonValue timeScale = root.value(QLatin1String("timeScale"));
+    if (!timeScale.isUndefined()) {
+        if (!timeScale.isDouble() || !(timeScale.toDouble() >= 0) || timeScale.toDouble() > 1000.0) {
+            *error = QStringLiteral("\"timeScale\" must be a number of at least 0");
+            return false;
+        }
+        s.timeScale = timeScale.toDouble();
+    }
+
     const QJsonObject errors = root.value(QLatin1String("pageErrors")).toObject();
     for (auto it = errors.begin(); it != errors.end(); ++it) {
         PageError e;

@@ -12,6 +12,14 @@ struct PageError {
     int times = -1;                          // how many requests fail; -1 = all
 };
 
+// A slow day: every delay point of the site adds a delay drawn from a generator seeded
+// with `seed`, uniformly between 0 and maxMs.
+struct SlowDay {
+    bool on = false;
+    quint32 seed = 0;
+    int maxMs = 0;
+};
+
 // The common part of a run's scenario: captcha, users, login, page delays and errors.
 // Each operation reads its own block of the same JSON (OperationHandler). Field
 // names follow the JSON keys (README.md).
@@ -34,6 +42,8 @@ struct Scenario {
     QHash<QString, QString> pageAlerts;     // page name ("giris", "uygulama", "tebligat") -> alert text
     bool loginTokenInFragment = false;  // the login keeps the login page; its address gets "#token=…"
     bool loginForeignFrame = false;     // the login page carries a frame of the portal's server first
+    SlowDay slowDay;
+    double timeScale = 1.0;  // multiplies every delay the site applies, explicit or drawn
 
     QJsonObject source;  // the JSON it was read from; the operations read their blocks from it
 

@@ -112,7 +112,7 @@ QJsonObject SgkSite::pageConfig() const {
     return {{QStringLiteral("sgk"),
              QJsonObject{{QStringLiteral("isyeriKodlari"), QJsonArray::fromStringList(scenario_.isyeriKodlari)},
                          {QStringLiteral("iller"), QJsonArray::fromStringList(scenario_.iller)},
-                         {QStringLiteral("popupAutoCloseMs"), scenario_.popupAutoCloseMs},
+                         {QStringLiteral("popupAutoCloseMs"), state_->scaled(scenario_.popupAutoCloseMs)},
                          {QStringLiteral("textFields"), QJsonArray::fromStringList(scenario_.textFields)}}}};
 }
 
@@ -135,7 +135,7 @@ bool SgkSite::handle(const Request& request, const ExchangePtr& exchange, AppSes
         if (!scenario_.autoSelect.isEmpty())
             answer.insert(QStringLiteral("autoSelect"),
                           QJsonObject{{QStringLiteral("tcknvkn"), scenario_.autoSelect},
-                                      {QStringLiteral("afterMs"), scenario_.autoSelectAfterMs}});
+                                      {QStringLiteral("afterMs"), state_->scaled(scenario_.autoSelectAfterMs)}});
         exchange->sendJson(json(answer));
         return true;
     }

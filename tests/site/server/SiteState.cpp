@@ -30,6 +30,7 @@ void SiteState::reset() {
     portalSessions_.clear();
     pageErrorCount_.clear();
     documents_.clear();
+    slowDayDraws_.seed(scenario_.slowDay.seed);
     for (OperationHandler* operation : operations_)
         operation->reset();
 }
@@ -102,6 +103,25 @@ PortalSession* SiteState::openPortalSession() {
 PortalSession* SiteState::portalSession(const QString& token) {
     auto it = portalSessions_.find(token);
     return it == portalSessions_.end() ? nullptr : &it.value();
+}
+
+int SiteState::delay(const QString& point, int explicitMs, bool draws) {
+    const int base = qMax(0, explicitMs);
+    const bool drawn = draws && scenario_.slowDay.on;
+    if (!drawn && base == 0)
+        return 0;
+    int extra = 0;
+    if (drawn)
+        extra = std::uniform_int_distribution<int>(0, scenario_.slowDay.maxMs)(slowDayDraws_);
+    const int ms = scaled(base + extra);
+    // Recorded on a slow day only: without one the events stay as they always were.
+    if (scenario_.slowDay.on)
+        record(QStringLiteral("delay"), {{QStringLiteral("point"), point}, {QStringLiteral("ms"), ms}});
+    return ms;
+}
+
+int SiteState::scaled(int ms) const {
+    return ms <= 0 ? 0 : int(qRound64(double(ms) * scenario_.timeScale));
 }
 
 bool SiteState::takePageError(const QString& path, PageError* error) {

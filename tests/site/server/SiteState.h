@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVector>
 
+#include <random>
+
 struct CaptchaEntry {
     QString code;
     bool used = false;  // a code is checked once; the id then no longer logs in
@@ -80,6 +82,15 @@ public:
     // reset or reloaded meanwhile.
     void later(int delayMs, QObject* context, std::function<void()> answer);
 
+    // A delay point of the site: the explicit delay (ms) plus, on a slow day and when the point
+    // draws, a draw of the seeded generator between 0 and maxMs; the sum times the scenario's
+    // time scale. On a slow day recorded as event "delay" (point, ms), drawn or not. Returns
+    // the ms to apply.
+    int delay(const QString& point, int explicitMs, bool draws = true);
+    // A time of the site that is no delay point (a stall, the person's stand-in): times the
+    // time scale, nothing drawn or recorded.
+    int scaled(int ms) const;
+
     // Page errors count down per path.
     bool takePageError(const QString& path, PageError* error);
 
@@ -100,6 +111,7 @@ private:
     QList<OperationHandler*> operations_;
     QHash<QString, int> pageErrorCount_;
     QList<ExchangePtr> held_;
+    std::mt19937 slowDayDraws_;  // seeded with the slow day's seed on every reset
     quint64 generation_ = 0;
     int sequence_ = 0;
 };

@@ -184,5 +184,5 @@ void SozlesmeSite::getir(AppSession* session, const Request& request, const Exch
     else
         answer = {{QStringLiteral("ok"), false},
                   {QStringLiteral("mesaj"), QStringLiteral("%1 numaralı mükellef bulunamadı.").arg(vergiNo)}};
-    state_->later(scenario_.getirDelayMs, state_, [exchange, answer] { exchange->sendJson(json(answer)); });
+    state_->later(state_->delay(QStringLiteral("getir"), scenario_.getirDelayMs), state_, [exchange, answer] { exchange->sendJson(json(answer)); });
 }

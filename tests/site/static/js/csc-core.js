@@ -58,16 +58,38 @@
         return typeof ms === "number" && ms > 0 ? ms : 0;
     };
 
-    /* Appends build() to parent, as late as the scenario's elementDelayMs[key] says. */
-    CSC.delayed = function (parent, key, build) {
-        var ms = CSC.delay(CSC.config().elementDelayMs, key);
-        if (ms > 0) {
-            window.setTimeout(function () {
-                parent.appendChild(build());
-            }, ms);
-        } else {
-            parent.appendChild(build());
+    /* Every delay the page applies goes through here: point names it (the site README lists
+       the points), explicitMs is the scenario's own delay for it. The server adds the slow
+       day's draw, applies the time scale and records the delay; the page then waits what the
+       server says. The asks go one after another, so the server draws in the page's order.
+       Without a slow day and without an explicit delay, run() runs at once. */
+    var delayAsks = Promise.resolve();
+
+    CSC.after = function (point, explicitMs, run) {
+        var cfg = CSC.config();
+        var ms = typeof explicitMs === "number" && explicitMs > 0 ? explicitMs : 0;
+        var url;
+        if (!cfg.slowDay && ms <= 0) {
+            run();
+            return;
         }
+        url = "/api/delay?point=" + encodeURIComponent(point) + "&ms=" + ms;
+        delayAsks = delayAsks.then(function () {
+            return CSC.request("GET", url).then(function (answer) {
+                window.setTimeout(run, typeof answer.ms === "number" ? answer.ms : 0);
+            }, function (error) {
+                window.console.error("delay point " + point + ": " + error.message);
+                window.setTimeout(run, ms * (typeof cfg.timeScale === "number" ? cfg.timeScale : 1));
+            });
+        });
+    };
+
+    /* Appends build() to parent, as late as the scenario's elementDelayMs[key] says (delay
+       point "element:" + key). */
+    CSC.delayed = function (parent, key, build) {
+        CSC.after("element:" + key, CSC.delay(CSC.config().elementDelayMs, key), function () {
+            parent.appendChild(build());
+        });
     };
 
     /* The operations of the application. Each operation's script registers itself:

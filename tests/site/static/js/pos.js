@@ -164,13 +164,13 @@
         pane.appendChild(CSC.el("div", [["class", "csc-panel-title"]], [POS_ENTRY]));
         pane.appendChild(box);
         CSC.api("GET", "/api/pos/donem").then(function (donem) {
-            window.setTimeout(function () {
+            CSC.after("element:Pos Sorgula", CSC.delay(CSC.config().elementDelayMs, "Pos Sorgula"), function () {
                 if (turn !== paneTurn) {
                     return;
                 }
                 CSC.clear(box);
                 queryForm(box, donem);
-            }, CSC.delay(CSC.config().elementDelayMs, "Pos Sorgula"));
+            });
         })["catch"](function () {});
     }
 
@@ -215,18 +215,19 @@
         });
         node.entries.forEach(function (text, i) {
             var ms = text === POS_ENTRY ? CSC.delay(CSC.config().elementDelayMs, POS_ENTRY) : 0;
-            var item;
-            if (ms <= 0) {
+            var item, marker;
+            if (text !== POS_ENTRY) {
                 children.appendChild(leaf(g, i, text));
                 return;
             }
             // Shown late, but in its place among the others.
             item = leaf(g, i, text);
-            children.appendChild(document.createComment(text));
-            window.setTimeout(function (marker) {
+            marker = document.createComment(text);
+            children.appendChild(marker);
+            CSC.after("element:" + POS_ENTRY, ms, function () {
                 children.insertBefore(item, marker);
                 children.removeChild(marker);
-            }, ms, children.lastChild);
+            });
         });
         return li;
     }

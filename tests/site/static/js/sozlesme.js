@@ -382,7 +382,7 @@
         area.appendChild(CSC.el("div", [["class", "csc-loading"]], ["Yükleniyor..."]));
         ms = CSC.delay(CSC.config().elementDelayMs, entry.form);
         CSC.api("GET", "/api/sozlesme/form", {form: entry.form}).then(function (data) {
-            window.setTimeout(function () {
+            CSC.after("element:" + entry.form, ms, function () {
                 var form;
                 if (shown !== entry.form || workArea !== area) {
                     return;
@@ -391,7 +391,7 @@
                 CSC.clear(area);
                 area.appendChild(form.root);
                 form.watch();
-            }, ms);
+            });
         })["catch"](function () {});
     }
 
@@ -411,18 +411,13 @@
         var delays = CSC.config().elementDelayMs;
         ENTRIES.forEach(function (entry, k) {
             var ms = CSC.delay(delays, entry.text);
-            var slot;
-            if (ms > 0) {
-                slot = document.createComment("");
-                ul.appendChild(slot);
-                window.setTimeout(function () {
-                    if (slot.parentNode) {
-                        slot.parentNode.replaceChild(entryItem(entry, k), slot);
-                    }
-                }, ms);
-            } else {
-                ul.appendChild(entryItem(entry, k));
-            }
+            var slot = document.createComment("");
+            ul.appendChild(slot);
+            CSC.after("element:" + entry.text, ms, function () {
+                if (slot.parentNode) {
+                    slot.parentNode.replaceChild(entryItem(entry, k), slot);
+                }
+            });
         });
         return ul;
     }

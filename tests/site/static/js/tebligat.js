@@ -86,11 +86,7 @@
             window.location.href = n.belge.adres;
         };
         img.className = "csc-grid-image csc-busy";
-        if (n.belge.gecikmeMs > 0) {
-            window.setTimeout(go, n.belge.gecikmeMs);
-        } else {
-            go();
-        }
+        CSC.after("download", n.belge.gecikmeMs, go);
     }
 
     function documentTable(n) {
@@ -165,11 +161,7 @@
                 if (!withSuccess) {
                     return;
                 }
-                if (ms > 0) {
-                    window.setTimeout(successPopup, ms);
-                } else {
-                    successPopup();
-                }
+                CSC.after("success-popup", ms, successPopup);
             });
         })["catch"](function () {});
     }
@@ -202,13 +194,9 @@
         if (n.zarf !== "Zarf Aç") {
             openEnvelope(i, elementId, false);
         } else if (n.onay) {
-            if (ms > 0) {
-                window.setTimeout(function () {
-                    confirmationPopup(i, elementId);
-                }, ms);
-            } else {
+            CSC.after("confirmation", ms, function () {
                 confirmationPopup(i, elementId);
-            }
+            });
         } else {
             openEnvelope(i, elementId, true);
         }
@@ -254,7 +242,7 @@
         tabs.appendChild(tab("gen__1205", "E-Tebligat Adres Bilgileri", false));
 
         var ms = CSC.delay(cfg.elementDelayMs, "tebligatListesi");
-        window.setTimeout(function () {
+        CSC.after("element:tebligatListesi", ms, function () {
             refresh().then(function () {
                 if (cfg.messagePopup) {
                     messagePopup();
@@ -263,7 +251,7 @@
                     window.alert(cfg.pageAlerts.tebligat);
                 }
             })["catch"](function () {});
-        }, ms);
+        });
     }
 
     CSC.registerOperation({

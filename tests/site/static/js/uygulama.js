@@ -95,13 +95,9 @@
             var slot = CSC.el("div", [["class", "csc-menu-group"]]);
             var ms = CSC.delay(delays, item.text);
             menu.appendChild(slot);
-            if (ms > 0) {
-                window.setTimeout(function () {
-                    slot.appendChild(menuItem(k));
-                }, ms);
-            } else {
+            CSC.after("menu:" + item.text, ms, function () {
                 slot.appendChild(menuItem(k));
-            }
+            });
         });
     }
 

@@ -1,0 +1,645 @@
+#include "SoakRuns.h"
+
+#include "operations/levha/LevhaRun.h"
+#include "operations/tebligat/TebligatKit.h"
+
+#include "app/MainForm.h"
+#include "operations/sgk/SgkPanelsWidget.h"
+#include "operations/sgk/SgkState.h"
+#include "session/Session.h"
+#include "support/ToolRun.h"
+
+#include <QAbstractItemModel>
+#include <QDirIterator>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QUuid>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <map>
+#include <optional>
+
+namespace soak {
+
+const char* outcomeName(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Right:
+        return "right";
+    case Outcome::FailedAloud:
+        return "failed aloud";
+    case Outcome::SilentWrong:
+        return "silent wrong";
+    }
+    return "?";
+}
+
+namespace {
+
+// ---- the tool's wait diagnostics, collected per run ----
+
+QMutex diagnosticsLock;
+QStringList diagnostics;
+QtMessageHandler previousHandler = nullptr;
+
+void collectDiagnostics(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (context.category && QByteArray(context.category) == "etebligat.waits" &&
+        message.startsWith(QStringLiteral("Wait ran out"))) {
+        QMutexLocker lock(&diagnosticsLock);
+        diagnostics << message;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+QStringList takeDiagnostics() {
+    QMutexLocker lock(&diagnosticsLock);
+    QStringList out;
+    out.swap(diagnostics);
+    return out;
+}
+
+// ---- what every run shares ----
+
+QJsonObject paced(QJsonObject scenario, const Pace& pace) {
+    scenario.insert(QStringLiteral("slowDay"),
+                    QJsonObject{{QStringLiteral("seed"), qint64(pace.seed)}, {QStringLiteral("maxMs"), pace.maxMs}});
+    scenario.insert(QStringLiteral("timeScale"), pace.scale);
+    return scenario;
+}
+
+// The longest a run may take: the tool's own limits at this scale, and room for the drawn delays.
+int closeLimitMs(const Pace& pace) { return int(600000 * pace.scale) + 40 * int(pace.maxMs * pace.scale) + 60000; }
+
+const QString kWaitedLine1 = QStringLiteral("Beklenen öğe sayfada belirmedi");
+const QString kWaitedLine2 = QStringLiteral("beklenen sürede");
+
+// Judges a run: the differences from the expected result, the dialogs that are no part of the
+// expected end, the log and the diagnostics.
+RunResult judge(ToolRun& run, QStringList wrong, const QStringList& expectedDialogs, const QStringList& failureLines,
+                const QElapsedTimer& clock) {
+    RunResult r;
+    r.seconds = clock.elapsed() / 1000.0;
+    r.wrong = std::move(wrong);
+    const QStringList log = run.logLines();
+    for (const QString& text : run.dialogs.texts())
+        if (!expectedDialogs.contains(text))
+            r.messages << QStringLiteral("dialog: ") + text;
+    for (const QString& line : log) {
+        for (const QString& marker : failureLines)
+            if (line.contains(marker))
+                r.messages << QStringLiteral("log: ") + line;
+        if (line.contains(kWaitedLine1) || line.contains(kWaitedLine2))
+            r.awaited << QStringLiteral("log: ") + line;
+    }
+    for (const QString& d : takeDiagnostics())
+        r.awaited << QStringLiteral("diagnostic: ") + d;
+    r.messages.removeDuplicates();
+    r.delays = int(run.site.eventsOfKind(QStringLiteral("delay")).size());
+    if (r.wrong.isEmpty())
+        r.outcome = Outcome::Right;
+    else if (!r.messages.isEmpty() && !r.awaited.isEmpty())
+        r.outcome = Outcome::FailedAloud;
+    else
+        r.outcome = Outcome::SilentWrong;
+    return r;
+}
+
+RunResult siteRefused(ToolRun& run) {
+    RunResult r;
+    r.wrong << QStringLiteral("the training site did not start: ") + run.site.errorString();
+    return r;
+}
+
+QJsonObject user(const QString& unvan) {
+    return {{QStringLiteral("kullaniciKodu"), QStringLiteral("12345678")},
+            {QStringLiteral("parola"), QStringLiteral("Parola.2024")},
+            {QStringLiteral("sifre"), QStringLiteral("Sifre.2024")},
+            {QStringLiteral("unvan"), unvan}};
+}
+
+QJsonObject baseScenario(const QString& unvan) {
+    return {{QStringLiteral("captcha"),
+             QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("code"), QStringLiteral("K7P2M")}}},
+            {QStringLiteral("user"), user(unvan)},
+            {QStringLiteral("messagePopup"), false},
+            {QStringLiteral("notifications"), QJsonArray{}}};
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A statement on one file of the run's host database, through a connection of its own.
+bool hostExec(const QString& file, const QString& sql, const QVariantList& values = {}) {
+    const QString name = QUuid::createUuid().toString();
+    bool ok = false;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(file);
+        if (c.open()) {
+            QSqlQuery q(c);
+            ok = q.prepare(sql);
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            ok = ok && q.exec();
+            if (!ok)
+                qWarning("soak: host statement failed: %s", qPrintable(q.lastError().text()));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QStringList hostRows(const QString& file, const QString& table) {
+    QStringList rows;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(file);
+        if (c.open()) {
+            QSqlQuery q(c);
+            if (q.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ID"))) {
+                while (q.next()) {
+                    QStringList columns;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        columns << (q.value(i).isNull() ? QStringLiteral("<NULL>") : q.value(i).toString());
+                    rows << columns.join(QLatin1Char('|'));
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+QString generalDb(ToolRun& run) { return QFileInfo(run.companyDb()).absolutePath() + QStringLiteral("/talpogenel.db"); }
+
+QStringList dataTree(ToolRun& run) {
+    QStringList files;
+    QDirIterator it(run.dataDir(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(run.dataDir()).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// ---- the e-notification check: three notifications opened, saved and handed back ----
+
+RunResult tebligat(const Pace& pace) {
+    using namespace tebligattest;
+    ToolRun run(pace.scale);
+    if (!run.startSite(paced(scenario(threeNotes()), pace)))
+        return siteRefused(run);
+    QElapsedTimer clock;
+    clock.start();
+    const tebligattest::Outcome out = runCheck(run, {}, closeLimitMs(pace));
+    QStringList wrong;
+    if (!out.closed)
+        wrong << QStringLiteral("the form did not close");
+    const QJsonArray notes = run.scenario.value(QStringLiteral("notifications")).toArray();
+    QStringList expectedFiles;
+    for (int i = 0; i < notes.size(); ++i) {
+        const QJsonObject n = notes.at(i).toObject();
+        const QString belgeNo = n.value(QStringLiteral("belgeNo")).toString();
+        const QVariantMap row = out.rowOf(belgeNo);
+        const QString path = run.dataDir() + fileNameOf(n);
+        expectedFiles << fileNameOf(n);
+        if (row.isEmpty())
+            wrong << QStringLiteral("no E_TEBLIGAT row of %1").arg(belgeNo);
+        else if (row.value(QStringLiteral("BELGE_YOLU")).toString() != path)
+            wrong << QStringLiteral("E_TEBLIGAT row of %1 names %2").arg(belgeNo, row.value(QStringLiteral("BELGE_YOLU")).toString());
+        if (QFile::exists(path) && fileBytes(path) != siteDocument(run, i))
+            wrong << QStringLiteral("%1 does not hold document %2").arg(fileNameOf(n)).arg(i);
+    }
+    if (out.notifications.size() != notes.size())
+        wrong << QStringLiteral("%1 E_TEBLIGAT rows, expected %2").arg(out.notifications.size()).arg(notes.size());
+    expectedFiles.sort();
+    if (out.files != expectedFiles)
+        wrong << QStringLiteral("data folder holds [%1]").arg(out.files.join(QStringLiteral(", ")));
+    return judge(run, wrong, {}, {}, clock);
+}
+
+// ---- the POS query: March 2019's total in kdvy ----
+
+QJsonObject posRow(const QString& bank, const QString& merchant, const QString& amount) {
+    return {{QStringLiteral("bankaVergiKimlikNo"), bank},
+            {QStringLiteral("bankaAdi"), QStringLiteral("Anadolu Katılım Bankası A.Ş.")},
+            {QStringLiteral("uyeIsyeriNo"), merchant},
+            {QStringLiteral("tutar"), amount}};
+}
+
+RunResult pos(const Pace& pace) {
+    QJsonObject s = baseScenario(QStringLiteral("ÖRNEK GIDA SANAYİ VE TİCARET A.Ş."));
+    s.insert(QStringLiteral("pos"),
+             QJsonObject{{QStringLiteral("periods"),
+                          QJsonObject{{QStringLiteral("2019-03"),
+                                       QJsonArray{posRow(QStringLiteral("1234567890"), QStringLiteral("000100234567"),
+                                                         QStringLiteral("1.250,50")),
+                                                  posRow(QStringLiteral("9876543210"), QStringLiteral("004500981122"),
+                                                         QStringLiteral("0,25"))}},
+                                      {QStringLiteral("2019-02"),
+                                       QJsonArray{posRow(QStringLiteral("1234567890"), QStringLiteral("1"),
+                                                         QStringLiteral("7,00"))}}}}});
+    ToolRun run(pace.scale);
+    if (!run.startSite(paced(s, pace)))
+        return siteRefused(run);
+    run.query(QStringLiteral("INSERT INTO kdvy (Cyili, Ayindex, Df45) VALUES (2019, 2, 11.11), (2019, 3, 22.22), "
+                             "(2019, 4, 33.33)"));
+    QStringList arguments = run.arguments(QStringLiteral("PosKontrol"));
+    arguments[9] = QStringLiteral("3");
+    arguments[10] = QStringLiteral("2019");
+    QElapsedTimer clock;
+    clock.start();
+    run.launch(arguments);
+    run.typeCode(run.captchaCode());
+    run.press(etb::Ctl::BtnPosKontrol);
+    QStringList wrong;
+    if (!run.waitClosed(closeLimitMs(pace)))
+        wrong << QStringLiteral("the form did not close");
+    QStringList rows;
+    for (const QVariantMap& row : run.query(QStringLiteral("SELECT Cyili, Ayindex, Df45 FROM kdvy ORDER BY ID")))
+        rows << QStringLiteral("%1/%2=%3").arg(row.value(QStringLiteral("Cyili")).toString(),
+                                                row.value(QStringLiteral("Ayindex")).toString(),
+                                                row.value(QStringLiteral("Df45")).toString());
+    const QStringList expected{QStringLiteral("2019/2=11.11"), QStringLiteral("2019/3=1250.75"), QStringLiteral("2019/4=33.33")};
+    if (rows != expected)
+        wrong << QStringLiteral("kdvy holds [%1]").arg(rows.join(QStringLiteral(", ")));
+    return judge(run, wrong, {}, {}, clock);
+}
+
+// ---- the tax plate batch: companies 10 and 11 with a plate of 2019, 12 without one ----
+
+const QString kKapanis = QStringLiteral("Firmalarına ait Vergi levhaları indirilmiştir.");
+
+QByteArray sitePlate(ToolRun& run, const QString& onayKodu) {
+    for (const QJsonValue& v : run.site.state().value(QStringLiteral("levha")).toArray()) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("onayKodu")).toString() == onayKodu) {
+            const TrainingSite::Response r =
+                run.site.get(run.site.applicationUrl(o.value(QStringLiteral("documentPath")).toString()));
+            return r.status == 200 ? r.body : QByteArray();
+        }
+    }
+    return {};
+}
+
+RunResult levha(const Pace& pace) {
+    ToolRun run(pace.scale);
+    if (!run.startSite(paced(levhaScenario({}), pace)))
+        return siteRefused(run);
+    if (!addCompanies(run, {{"10", "1234567890", ""}, {"11", "2234567890", "12345678901"}, {"12", "3234567890", ""}})) {
+        RunResult r;
+        r.wrong << QStringLiteral("the companies could not be added to the host database");
+        return r;
+    }
+    QStringList args = run.arguments(QStringLiteral("EVergiLevhasi"));
+    args[10] = QStringLiteral("2019");
+    args[11] = QStringLiteral("10|11|12");
+    QElapsedTimer clock;
+    clock.start();
+    run.launch(args);
+    run.typeCode(run.captchaCode());
+    run.press(etb::Ctl::BtnEVergiLevhasi);
+    QStringList wrong;
+    if (!run.waitClosed(closeLimitMs(pace)))
+        wrong << QStringLiteral("the form did not close");
+    // A late plate has its moment to arrive (and must be dropped).
+    run.waitUntil([] { return false; }, 1500);
+
+    struct Plate {
+        QString klavuz, file, onayKodu;
+    };
+    const QVector<Plate> plates{{QStringLiteral("10"), QStringLiteral("2019_10_Vergi_Levhası_12_03_2019_10_15_30.pdf"),
+                                 QStringLiteral("VL2019A0009012")},
+                                {QStringLiteral("11"), QStringLiteral("2019_11_Vergi_Levhası_28_04_2019_16_45_00.pdf"),
+                                 QStringLiteral("VL2019B0000042")}};
+    QStringList expected{QStringLiteral("eVergi_Levhaları"), QStringLiteral("talpodata")};
+    for (const Plate& p : plates) {
+        const QString company = QStringLiteral("talpodata/") + p.klavuz;
+        expected << company << company + QStringLiteral("/DÖKÜMANLAR") << company + QStringLiteral("/DÖKÜMANLAR/Vergi_Levhaları")
+                 << QStringLiteral("eVergi_Levhaları/") + p.file
+                 << company + QStringLiteral("/DÖKÜMANLAR/Vergi_Levhaları/") + p.file;
+        const QByteArray saved = fileBytes(run.dataDir() + QStringLiteral("eVergi_Levhaları/") + p.file);
+        if (!saved.isEmpty() && saved != sitePlate(run, p.onayKodu))
+            wrong << QStringLiteral("%1 is not plate %2").arg(p.file, p.onayKodu);
+    }
+    expected.sort();
+    const QStringList files = dataTree(run);
+    if (files != expected)
+        wrong << QStringLiteral("data folder holds [%1]").arg(files.join(QStringLiteral(", ")));
+    const QString closing = QStringLiteral("10 Vergi Levhası Onay Yılı 2019\n11 Vergi Levhası Onay Yılı 2019\n") + kKapanis;
+    // The batch says a company's failure in its log and goes on to the next company.
+    return judge(run, wrong, {closing},
+                 {QStringLiteral("indirilemedi"), QStringLiteral("kaydedilmedi")}, clock);
+}
+
+// ---- the contract forms: every field as both views' forms report it, "Getir" in each ----
+
+const QString kFirmaUnvan = QStringLiteral("ÖRNEK GIDA SANAYİ VE TİCARET A.Ş.");
+const QString kVknTitle = QStringLiteral("Vergi Kimlik ya da T.C. Kimlik No girerek Getir");
+const QString kIni = QStringLiteral(
+    "[Genel]\r\nbastar=İzmir SMMM Odası\r\nMuhurNo=MK1\r\nisAlanKod=0232\r\nIstel=4441122\r\n"
+    "ceptel=0532 111 22 33\r\nFaxAlanKod=0232\r\nfax=4441123\r\neposta=ofis@örnek.com\r\n");
+const QVariantList kFirma = {QStringLiteral("00123"), 1, QStringLiteral("1234567890"), QStringLiteral("11111111111"),
+                             QStringLiteral("0216"), QStringLiteral("5550000"), QStringLiteral("0216"),
+                             QStringLiteral("5550001"), QStringLiteral("05001112233"), QStringLiteral("İTO"),
+                             QStringLiteral("12"), QStringLiteral("firma@örnek.com")};
+const std::map<QString, QString> kTaxpayer = {
+    {QStringLiteral("mukvkn"), QStringLiteral("1234567890")},  {QStringLiteral("muktckn"), QString()},
+    {QStringLiteral("mukbaglioda"), QStringLiteral("İTO-12")}, {QStringLiteral("muktelefon"), QStringLiteral("02165550000")},
+    {QStringLiteral("mukgsm"), QStringLiteral("05001112233")}, {QStringLiteral("mukfaks"), QStringLiteral("02165550001")},
+    {QStringLiteral("mukeposta"), QStringLiteral("firma@örnek.com")}};
+const QStringList kDateFields = {QStringLiteral("sozlesmetarihi"), QStringLiteral("hizsozlesmetarihi")};
+
+struct ContractCase {
+    QString keyword;
+    etb::Ctl button;
+    QString form;
+    std::optional<QString> ini;
+    bool firma;
+    QVariantList smm;
+    std::map<QString, QString> fields;
+};
+
+QJsonObject contractScenario() {
+    QJsonObject s = baseScenario(QStringLiteral("SMMM AYŞE ÇELİK"));
+    s.insert(QStringLiteral("sozlesme"),
+             QJsonObject{{QStringLiteral("mukellefler"),
+                          QJsonArray{QJsonObject{{QStringLiteral("vkn"), QStringLiteral("1234567890")},
+                                                 {QStringLiteral("tckn"), QString()},
+                                                 {QStringLiteral("unvan"), kFirmaUnvan}}}}});
+    return s;
+}
+
+bool fillContractHost(ToolRun& run, const ContractCase& c) {
+    const QString general = generalDb(run);
+    bool ok = true;
+    if (c.ini)
+        ok = ok && hostExec(general,
+                            QStringLiteral("INSERT INTO Ayarlar (Kullanici_id, Form, Firma, ini) VALUES (NULL, "
+                                           "'Tayarlardialog', NULL, ?)"),
+                            {*c.ini});
+    ok = ok && hostExec(general, QStringLiteral("DELETE FROM FirmalarListesi"));
+    if (c.firma)
+        ok = ok && hostExec(general,
+                            QStringLiteral("INSERT INTO FirmalarListesi (klavuz, subeno, vergino, Edit3, alankodu, tel, "
+                                           "alankodufax, fax, cep1, Meslek_Tesekkulu, baosno, email) VALUES (?, ?, ?, ?, "
+                                           "?, ?, ?, ?, ?, ?, ?, ?)"),
+                            kFirma);
+    if (!c.smm.isEmpty())
+        ok = ok && hostExec(run.companyDb(),
+                            QStringLiteral("INSERT INTO smmbilgi (Vergino, SBasTarih, SBitTarih, SeriNo, Ssicno, "
+                                           "Duzenleme_Tarihi, Ssayi) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                            c.smm);
+    return ok;
+}
+
+QStringList contractHostTables(ToolRun& run) {
+    return hostRows(generalDb(run), QStringLiteral("Ayarlar")) + hostRows(generalDb(run), QStringLiteral("FirmalarListesi")) +
+           hostRows(run.companyDb(), QStringLiteral("smmbilgi")) + hostRows(run.companyDb(), QStringLiteral("E_TEBLIGAT"));
+}
+
+QString formPage(ToolRun& run, etb::Page page) {
+    QWidget* w = run.form().pageWidget(page);
+    QWebEngineView* view = w ? w->findChild<QWebEngineView*>() : nullptr;
+    if (!view)
+        return {};
+    bool answered = false;
+    QString result;
+    view->page()->runJavaScript(QStringLiteral("(function(){var f=document.querySelector('[data-form]');"
+                                               "return f?f.getAttribute('data-form')+' '+f.getAttribute('data-page'):'';})()"),
+                                [&](const QVariant& v) {
+                                    result = v.toString();
+                                    answered = true;
+                                });
+    run.waitUntil([&] { return answered; }, 10000);
+    return result;
+}
+
+QJsonObject lastReport(ToolRun& run, const QString& page) {
+    QJsonObject last;
+    for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("form-values")))
+        if (e.value(QStringLiteral("page")).toString() == page)
+            last = e.value(QStringLiteral("fields")).toObject();
+    return last;
+}
+
+QStringList differences(const QJsonObject& fields, const std::map<QString, QString>& expected) {
+    QStringList out;
+    for (const auto& [name, value] : expected) {
+        if (!fields.contains(name))
+            out << name + QStringLiteral(" missing");
+        else if (fields.value(name).toString() != value)
+            out << name + QStringLiteral("=\"") + fields.value(name).toString() + QStringLiteral("\" (expected \"") + value +
+                       QStringLiteral("\")");
+    }
+    return out;
+}
+
+RunResult contract(const ContractCase& c, const Pace& pace) {
+    ToolRun run(pace.scale);
+    if (!run.startSite(paced(contractScenario(), pace)))
+        return siteRefused(run);
+    if (!fillContractHost(run, c)) {
+        RunResult r;
+        r.wrong << QStringLiteral("the host database could not be filled");
+        return r;
+    }
+    const QStringList before = contractHostTables(run);
+    QElapsedTimer clock;
+    clock.start();
+    run.launch(run.arguments(c.keyword));
+    run.typeCode(run.captchaCode());
+    run.press(c.button);
+    QStringList wrong;
+    // The answers the forms still wait for ("Getir") come within a few drawn delays.
+    const int settleMs = 5000 + 4 * int(pace.maxMs * pace.scale);
+    for (const auto& [page, acting] : {std::pair{etb::Page::TSChrom, true}, std::pair{etb::Page::TSWeb, false}}) {
+        const QString view = acting ? QStringLiteral("acting view") : QStringLiteral("reading view");
+        const QString shown = formPage(run, page);
+        if (!shown.startsWith(c.form + QLatin1Char(' '))) {
+            wrong << view + QStringLiteral(" shows no form ") + c.form + QStringLiteral(" (\"") + shown + QStringLiteral("\")");
+            continue;
+        }
+        const QString instance = shown.section(QLatin1Char(' '), 1);
+        std::map<QString, QString> expected;
+        for (const auto& [name, value] : c.fields) {
+            if (kDateFields.contains(name)) {
+                expected[acting ? QStringLiteral("date-") + name : name] = value;
+                expected[acting ? name : QStringLiteral("date-") + name] = QString();
+            } else {
+                expected[name] = value;
+            }
+        }
+        expected[QStringLiteral("mukunvan")] = kFirmaUnvan;
+        run.waitUntil([&] { return differences(lastReport(run, instance), expected).isEmpty(); }, settleMs);
+        for (const QString& d : differences(lastReport(run, instance), expected))
+            wrong << view + QStringLiteral(": ") + d;
+    }
+    const QList<QJsonObject> getirs = run.site.eventsOfKind(QStringLiteral("getir"));
+    if (getirs.size() != 2)
+        wrong << QStringLiteral("%1 \"Getir\" calls, expected 2").arg(getirs.size());
+    for (const QJsonObject& g : getirs)
+        if (g.value(QStringLiteral("vergiNo")).toString() != QStringLiteral("1234567890"))
+            wrong << QStringLiteral("\"Getir\" with \"%1\"").arg(g.value(QStringLiteral("vergiNo")).toString());
+    const bool running = run.session().operationRunning();
+    run.press(etb::Ctl::BtnKapat);
+    if (!run.waitClosed(20000))
+        wrong << QStringLiteral("the form did not close when the person closed it");
+    if (running)
+        wrong << QStringLiteral("the operation was still running");
+    if (contractHostTables(run) != before)
+        wrong << QStringLiteral("the host's tables changed");
+    return judge(run, wrong, {}, {}, clock);
+}
+
+std::map<QString, QString> with(std::map<QString, QString> a, const std::map<QString, QString>& b) {
+    for (const auto& [k, v] : b)
+        a[k] = v;
+    return a;
+}
+
+const QVariantList kSmm = {QStringLiteral("1234567890"), QStringLiteral("2019-03-05 00:00:00"),
+                           QStringLiteral("2019-12-31 00:00:00"), QStringLiteral("Ş"), QStringLiteral("123"),
+                           QStringLiteral("2019-02-01 00:00:00"), QStringLiteral("7")};
+
+ContractCase sorumluluk() {
+    return {QStringLiteral("YeniEBeyannameAracilikSorumlulukSozlesmesi"),
+            etb::Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi,
+            QStringLiteral("sorumluluk"),
+            kIni,
+            true,
+            kSmm,
+            with(kTaxpayer, {{QStringLiteral("mmbaglioda"), QStringLiteral("İzmir SMMM Odası")},
+                             {QStringLiteral("mmmuhurkaseno"), QStringLiteral("MK1")},
+                             {QStringLiteral("mmtelefon"), QStringLiteral("02324441122")},
+                             {QStringLiteral("mmgsm"), QStringLiteral("0532 111 22 33")},
+                             {QStringLiteral("mmfaks"), QStringLiteral("02324441123")},
+                             {QStringLiteral("mmeposta"), QStringLiteral("ofis@örnek.com")},
+                             {QStringLiteral("sozlesmeno"), QStringLiteral("7")},
+                             {QStringLiteral("sozlesmetarihi"), QStringLiteral("05/03/2019")},
+                             {QStringLiteral("hizsozlesmeno"), QStringLiteral("Ş123")},
+                             {QStringLiteral("hizsozlesmetarihi"), QStringLiteral("01/02/2019")}})};
+}
+
+ContractCase defter() {
+    return {QStringLiteral("YeniEBeyannameAracilikSozlesmesiDefter"),
+            etb::Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefter,
+            QStringLiteral("defter"),
+            std::nullopt,
+            false,
+            kSmm,
+            {{kVknTitle, QStringLiteral("1234567890")},
+             {QStringLiteral("basay"), QStringLiteral("03")},
+             {QStringLiteral("basyil"), QStringLiteral("2019")},
+             {QStringLiteral("bitay"), QStringLiteral("12")},
+             {QStringLiteral("bityil"), QStringLiteral("2019")}}};
+}
+
+ContractCase meslekOdalari() {
+    return {QStringLiteral("MeslekOdalariAracilikSorumlulukSozlesmesi"),
+            etb::Ctl::BtnMeslekOdalariAracilikSorumlulukSozlesmesi,
+            QStringLiteral("meslekOdalari"),
+            kIni + QStringLiteral("[Oda]\r\nMO_TicaretOdasi=İzmir Ticaret Odası\r\nMO_Telefon=0232 444 00 00\r\n"
+                                  "MO_GSM=05330000000\r\nMO_Fax=0232 4440001\r\nMO_Mail=oda@örnek.com\r\n"),
+            true,
+            {},
+            with(kTaxpayer, {{QStringLiteral("mmbaglioda"), QStringLiteral("İzmir Ticaret Odası")},
+                             {QStringLiteral("mmmuhurkaseno"), QString()},
+                             {QStringLiteral("mmtelefon"), QStringLiteral("0232 444 00 00")},
+                             {QStringLiteral("mmgsm"), QStringLiteral("05330000000")},
+                             {QStringLiteral("mmfaks"), QStringLiteral("0232 4440001")},
+                             {QStringLiteral("mmeposta"), QStringLiteral("oda@örnek.com")}})};
+}
+
+// ---- the SGK merge up to the taxpayer pick: the picked taxpayer's branches are listed ----
+
+RunResult sgk(const Pace& pace) {
+    QJsonObject s = baseScenario(QStringLiteral("SMMM AYŞE ÇELİK"));
+    s.insert(QStringLiteral("sgk"),
+             QJsonObject{{QStringLiteral("mukellefler"),
+                          QJsonArray{QJsonObject{{QStringLiteral("tcknvkn"), QStringLiteral("2234567890")},
+                                                 {QStringLiteral("unvan"), QStringLiteral("ÖRNEK TEKSTİL")}}}},
+                         {QStringLiteral("autoSelect"), QJsonObject{{QStringLiteral("tcknvkn"), QStringLiteral("2234567890")},
+                                                                    {QStringLiteral("afterMs"), 1500}}},
+                         {QStringLiteral("isyeriKodlari"), QJsonArray{QStringLiteral("1"), QStringLiteral("2")}},
+                         {QStringLiteral("iller"), QJsonArray{QStringLiteral("006"), QStringLiteral("034")}},
+                         {QStringLiteral("saveAnswer"), QStringLiteral("ok")}});
+    ToolRun run(pace.scale);
+    if (!run.startSite(paced(s, pace)))
+        return siteRefused(run);
+    if (!hostExec(generalDb(run),
+                  QStringLiteral("INSERT INTO FirmalarListesi (klavuz, subeno, subea, vergino, Edit3, isyeri_kodu, sek, mes, "
+                                 "sube2, sssk, sssn, ik, aracikodu) VALUES "
+                                 "('00200', 1, 'Merkez', '2234567890', '', '1', '4', '0101', '01', '02', '0000001', '006', '001'),"
+                                 "('00200', 2, 'Depo', '2234567890', '', '2', '4', '0102', '11', '12', '0000002', '034', '002'),"
+                                 "('00300', 1, 'Merkez', '3234567890', '', '1', '4', '0101', '01', '02', '0000009', '006', '001')"))) {
+        RunResult r;
+        r.wrong << QStringLiteral("the host database could not be filled");
+        return r;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    run.launch(run.arguments(QStringLiteral("VergiNoSgkBirlestir")));
+    auto* panels = dynamic_cast<etb::SgkPanelsWidget*>(etb::sgkState(run.session()).panels);
+    run.typeCode(run.captchaCode());
+    run.press(etb::Ctl::BtnVergiNoSgkBirlestir);
+    QStringList wrong;
+    const int pickMs = int(1500 * pace.scale) + 6 * int(pace.maxMs * pace.scale) + 5000;
+    if (!run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).size() == 1; }, pickMs))
+        wrong << QStringLiteral("the taxpayer was never picked on the site (%1 new records, %2 selection windows)")
+                     .arg(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size())
+                     .arg(run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size());
+    if (!panels || !panels->hostPanel()->isVisible()) {
+        wrong << QStringLiteral("the branch panel is not shown");
+    } else {
+        // The person asks for the picked taxpayer's branches once the pick is on the page.
+        run.waitUntil([] { return false; }, 300);
+        if (auto* get = panels->dockPanel()->findChild<QPushButton*>(QStringLiteral("BtnFirmaSubeleriniGetir")))
+            get->click();
+        const int rows = panels->grid()->model() ? panels->grid()->model()->rowCount() : -1;
+        if (rows != 2)
+            wrong << QStringLiteral("%1 branches listed, expected the picked taxpayer's 2").arg(rows);
+    }
+    if (run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() != 1)
+        wrong << QStringLiteral("%1 new records").arg(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size());
+    // Before the pick the branch button's message is expected; no other.
+    const QStringList expectedDialogs{QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı.")};
+    run.press(etb::Ctl::BtnKapat);
+    run.waitClosed(20000);
+    return judge(run, wrong, expectedDialogs, {}, clock);
+}
+
+} // namespace
+
+void installWaitDiagnostics() {
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        previousHandler = qInstallMessageHandler(collectDiagnostics);
+    }
+}
+
+QVector<Operation> operations() {
+    return {{QStringLiteral("e-notification check"), tebligat},
+            {QStringLiteral("POS query"), pos},
+            {QStringLiteral("tax plate batch"), levha},
+            {QStringLiteral("contract: sorumluluk"), [](const Pace& p) { return contract(sorumluluk(), p); }},
+            {QStringLiteral("contract: defter"), [](const Pace& p) { return contract(defter(), p); }},
+            {QStringLiteral("contract: meslekOdalari"), [](const Pace& p) { return contract(meslekOdalari(), p); }},
+            {QStringLiteral("SGK merge to the pick"), sgk}};
+}
+
+} // namespace soak
