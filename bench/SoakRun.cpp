@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
                     std::printf("       message:  %s\n", qPrintable(QString(m).replace(QLatin1Char('\n'), QLatin1String(" / "))));
                 for (const QString& a : r.awaited)
                     std::printf("       awaited:  %s\n", qPrintable(a));
+                for (const QString& d : r.diagnostics)
+                    std::printf("       wait:     %s\n", qPrintable(d));
             }
             std::fflush(stdout);
         }

@@ -81,8 +81,10 @@ QJsonObject paced(QJsonObject scenario, const Pace& pace) {
 // The longest a run may take: the tool's own limits at this scale, and room for the drawn delays.
 int closeLimitMs(const Pace& pace) { return int(600000 * pace.scale) + 40 * int(pace.maxMs * pace.scale) + 60000; }
 
-const QString kWaitedLine1 = QStringLiteral("Beklenen öğe sayfada belirmedi");
-const QString kWaitedLine2 = QStringLiteral("beklenen sürede");
+// A log line that names what the run waited for in vain ("… sayfada belirmedi", "… beklenen
+// sürede gelmedi", "… cevap vermedi"): the diagnostics alone (stderr) do not reach the office.
+const QStringList kWaitedLines = {QStringLiteral("belirmedi"), QStringLiteral("beklenen sürede"),
+                                  QStringLiteral("gelmedi"), QStringLiteral("cevap vermedi")};
 
 // Judges a run: the differences from the expected result, the dialogs that are no part of the
 // expected end, the log and the diagnostics.
@@ -99,11 +101,15 @@ RunResult judge(ToolRun& run, QStringList wrong, const QStringList& expectedDial
         for (const QString& marker : failureLines)
             if (line.contains(marker))
                 r.messages << QStringLiteral("log: ") + line;
-        if (line.contains(kWaitedLine1) || line.contains(kWaitedLine2))
-            r.awaited << QStringLiteral("log: ") + line;
+        for (const QString& marker : kWaitedLines)
+            if (line.contains(marker)) {
+                r.awaited << QStringLiteral("log: ") + line;
+                break;
+            }
     }
+    // Shown with a run that is not right, to follow it up; they do not make it "aloud".
     for (const QString& d : takeDiagnostics())
-        r.awaited << QStringLiteral("diagnostic: ") + d;
+        r.diagnostics << d;
     r.messages.removeDuplicates();
     r.delays = int(run.site.eventsOfKind(QStringLiteral("delay")).size());
     if (r.wrong.isEmpty())

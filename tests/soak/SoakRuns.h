@@ -34,6 +34,7 @@ struct RunResult {
     QStringList wrong;     // how the result differs from the expected one (empty when right)
     QStringList messages;  // failure messages the tool showed
     QStringList awaited;   // log lines naming what was awaited
+    QStringList diagnostics;  // the waits that ran out (diagnostic output), for following a run up
     int delays = 0;        // delays the site applied (its "delay" events)
 };
 
