@@ -19,8 +19,9 @@ struct DriverHooks {
     std::function<void(const QString&)> log;
     // true: the acting view in front; false: the reading view.
     std::function<void(bool actingView)> showActingView;
-    // An element wait ran out: the run logs out and marks itself failed.
-    std::function<void()> elementWaitFailed;
+    // An element wait ran out (awaited: what it waited for): the run logs out and marks itself
+    // failed.
+    std::function<void(const QString& awaited)> elementWaitFailed;
     // The run's failure flag (a load error, an alert or a failed wait sets it).
     std::function<bool()> runFailed;
 };

@@ -12,7 +12,8 @@ Session::Session(Services services, CommandLine commandLine, QObject* parent)
       driver(services.chrom, services.web, services.waiter,
              DriverHooks{[this](const QString& text) { pr_LogYaz(text); },
                          [this](bool actingView) { s.ui.setActivePage(actingView ? Page::TSChrom : Page::TSWeb); },
-                         [this] {
+                         [this](const QString& awaited) {
+                             keepEvidence(awaited);
                              pr_GuvenliCikis();
                              gHataOlustu = true;
                          },
@@ -24,6 +25,7 @@ void Session::guard(const std::function<void()>& handler) {
     } catch (const SilentAbort&) {
         // The operation was abandoned on purpose; its own message (if any) was shown.
     } catch (const std::exception& e) {
+        keepEvidence(QStringLiteral("an error no step handled: ") + QString::fromUtf8(e.what()));
         s.dialogs.plainMessage(QString::fromUtf8(e.what()));
     } catch (...) {
         s.dialogs.plainMessage(QStringLiteral("Beklenmeyen bir hata oluştu."));

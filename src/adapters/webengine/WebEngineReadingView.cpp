@@ -256,6 +256,10 @@ int WebEngineReadingView::selectOption(const Element& e, const QString& optionVa
         .toInt(-1);
 }
 
+QString WebEngineReadingView::scrubbedHtml() {
+    return call({{QStringLiteral("op"), QStringLiteral("scrubbed")}}, Await::Query).toString();
+}
+
 QStringList WebEngineReadingView::frameElementHtml(const QString& id) {
     QStringList out;
     for (const QJsonValue& v :
