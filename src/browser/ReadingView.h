@@ -248,6 +248,9 @@ public:
         (void)id;
         answer(true);
     }
+    // False once the page's renderer process has ended (until a new load): nothing in it will
+    // ever come, so nothing waits for it.
+    virtual bool pageAlive() const { return true; }
 };
 
 } // namespace etb

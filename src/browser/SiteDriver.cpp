@@ -37,7 +37,13 @@ bool SiteDriver::awaitActingElement(qint32 start, const QString& id, const QStri
         bool present = false;
     };
     const auto asking = std::make_shared<Asking>();
-    return waiter_.waitForFrom(start, what, budgetMs, [&] {
+    bool gone = false;
+    const bool came = waiter_.waitForFrom(start, what, budgetMs, [&] {
+        // A page whose renderer has ended will never show it.
+        if (!chrom_.pageAlive()) {
+            gone = true;
+            return true;
+        }
         if (!asking->present && !asking->pending) {
             asking->pending = true;
             chrom_.askElement(id, [asking](bool present) {
@@ -47,6 +53,7 @@ bool SiteDriver::awaitActingElement(qint32 start, const QString& id, const QStri
         }
         return asking->present;
     });
+    return came && !gone;
 }
 
 void SiteDriver::notThere(const QString& element) {

@@ -196,6 +196,11 @@ public:
     void keepEvidence(const QString& failedStep);
     QString evidenceFolder() const { return evidenceFolder_; }
 
+    // ---- a browser view's renderer process died (session/BrowserProcess.cpp) ----
+    // The run ends as a failure said aloud: the log line, the evidence, the message, the close
+    // (which hands back). view: the view's name; how: the status and exit code.
+    void browserProcessEnded(const QString& view, const QString& how);
+
 private:
     std::unique_ptr<LogJournal> journal_;
     bool journalFailed_ = false;

@@ -78,7 +78,8 @@ WebEngineViewPictures::WebEngineViewPictures(QVector<QWebEngineView*> views) {
 QVector<ViewPicture> WebEngineViewPictures::pictures() {
     QVector<ViewPicture> out;
     for (const QPointer<QWebEngineView>& view : views_) {
-        if (!view || !view->page() || view->page()->url().isEmpty())
+        // Nothing loaded, or a page whose renderer has gone (its last picture cannot be masked).
+        if (!view || !view->page() || view->page()->url().isEmpty() || view->page()->renderProcessPid() <= 0)
             continue;
         const std::optional<QVector<QRectF>> fields = fieldRects(view->page());
         if (!fields || !view)

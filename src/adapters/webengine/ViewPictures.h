@@ -12,8 +12,7 @@ namespace etb {
 // fields of each page (inputs, text areas, selection lists) are painted over in the picture,
 // so that what was typed there (a user code, an identity number, a captcha code) is not in it;
 // the page itself is left as it is. A view whose page does not say where its fields are in
-// time is pictured with no field painted over only when it has none to hide: otherwise it is
-// left out.
+// time, or whose renderer process has gone, is left out.
 class WebEngineViewPictures : public ViewPictures {
 public:
     explicit WebEngineViewPictures(QVector<QWebEngineView*> views);

@@ -50,6 +50,7 @@ private:
     Load load_ = Load::Idle;
     QUrl requested_;   // the address of the latest navigate()
     int nextHandle_ = 1;
+    bool dead_ = false;   // the page's renderer process ended; nothing answers until a new load
 };
 
 } // namespace etb
