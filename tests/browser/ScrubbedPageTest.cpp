@@ -2,12 +2,13 @@
 // no script, no login token, and the page itself left as it was.
 #include "BrowserTestKit.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace etb::test {
 namespace {
 
-const QByteArray kPage = R"(<!DOCTYPE html><html><head><title>Giriş</title>
+const QByteArray kPage = R"HTML(<!DOCTYPE html><html><head><title>Giriş</title>
 <script>window.secretScript = "SCRIPTBODY4411";</script></head>
 <body onload="var x='ONLOAD7731'">
 <a id="menu" href="/app?token=TOKEN99887766&amp;x=1">E-Tebligat İşlemleri</a>
@@ -20,11 +21,16 @@ const QByteArray kPage = R"(<!DOCTYPE html><html><head><title>Giriş</title>
 <button id="gonder" onclick="alert('CLICKHANDLER3321')">Gönder</button>
 </form>
 <p>Sayfanın metni kalır</p>
-</body></html>)";
+<img id="captcha" src="/captcha/jcaptcha?imageID=77">
+</body></html>)HTML";
 
 TEST(ScrubbedPage, KeepsTheDocumentWithoutValuesScriptsOrToken) {
     Harness h;
+    h.server.setPage(QStringLiteral("/captcha/jcaptcha"), QByteArray("GIF89a"));
     ASSERT_TRUE(h.showBoth(QStringLiteral("/scrub.html"), kPage));
+    ASSERT_TRUE(waitUntil([&] { return h.server.hits(QStringLiteral("/captcha/jcaptcha")) >= 2; }, 5000));
+    QTest::qWait(300);
+    const int pictureRequests = h.server.hits(QStringLiteral("/captcha/jcaptcha"));
     // What a person or the tool typed into the page.
     h.evalWeb(QStringLiteral("document.getElementById('kullaniciKodu').value='TYPED12345';"
                              "document.getElementById('parola').value='PAROLA6655';"
@@ -40,6 +46,9 @@ TEST(ScrubbedPage, KeepsTheDocumentWithoutValuesScriptsOrToken) {
     for (const char* g : gone)
         EXPECT_FALSE(html.contains(QLatin1String(g), Qt::CaseInsensitive)) << g;
 
+    // The site heard nothing of it: the picture was not asked for again.
+    QTest::qWait(300);
+    EXPECT_EQ(h.server.hits(QStringLiteral("/captcha/jcaptcha")), pictureRequests);
     // The page is as it was.
     EXPECT_EQ(h.evalWeb(QStringLiteral("document.getElementById('kullaniciKodu').value")).toString(),
               QStringLiteral("TYPED12345"));

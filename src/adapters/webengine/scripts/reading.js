@@ -172,11 +172,12 @@ if (!window.__etbLib) window.__etbLib = (function () {
     return out;
   }
 
-  // The document as HTML for a failed run's evidence, from a copy (the page stays as it is):
+  // The document as HTML for a failed run's evidence, from an inert copy (the page stays as it
+  // is, and the copy loads nothing: a cloned picture would ask the site for itself again):
   // no scripts, no event handlers, no form values, no checked or selected state, no text of a
   // text area, and no login token in an address.
   function scrubbed() {
-    var copy = document.documentElement.cloneNode(true);
+    var copy = new DOMParser().parseFromString(document.documentElement.outerHTML, 'text/html').documentElement;
     var drop = copy.querySelectorAll('script, noscript, template');
     for (var i = 0; i < drop.length; i++) drop[i].parentNode.removeChild(drop[i]);
     var all = copy.querySelectorAll('*');
