@@ -605,7 +605,11 @@ TEST(ContractMenu, TheItemAndTheEntryShareOneWaitBudget) {
     for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("logout")))
         loggedOut = loggedOut || e.value(QStringLiteral("known")).toBool();
     EXPECT_TRUE(loggedOut) << "no safe logout";
-    EXPECT_EQ(run.logLines().last(), QStringLiteral("E-Beyanname Yetki Bilgileri."));
+    // Nothing after the announcement but the line naming the failed run's evidence.
+    const QStringList log = run.logLines();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.at(log.size() - 2), QStringLiteral("E-Beyanname Yetki Bilgileri."));
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("Hata tanı kayıtları saklandı: "))) << str(log.last());
     EXPECT_FALSE(run.session().operationRunning());
 }
 
