@@ -69,7 +69,9 @@ bool Session::pr_OturumAc() {
     // on, or be logged, as logged in.
     if (gHataOlustu) {
         if (!codeRejected)
-            keepEvidence(QStringLiteral("pr_OturumAc: a page failed while the login awaited the logged-in page"));
+            keepEvidence(gLoginHata.isEmpty()
+                             ? QStringLiteral("pr_OturumAc: a page failed while the login awaited the logged-in page")
+                             : QStringLiteral("pr_OturumAc: the site answered the login with an alert: ") + gLoginHata);
         gGirisBasarili = false;
     }
     if (!gGirisBasarili)

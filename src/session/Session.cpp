@@ -28,6 +28,7 @@ void Session::guard(const std::function<void()>& handler) {
         keepEvidence(QStringLiteral("an error no step handled: ") + QString::fromUtf8(e.what()));
         s.dialogs.plainMessage(QString::fromUtf8(e.what()));
     } catch (...) {
+        keepEvidence(QStringLiteral("an error no step handled (of no known kind)"));
         s.dialogs.plainMessage(QStringLiteral("Beklenmeyen bir hata oluştu."));
     }
 }
