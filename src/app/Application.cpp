@@ -5,6 +5,7 @@
 #include "adapters/QtEventPump.h"
 #include "adapters/SqlHostDatabase.h"
 #include "adapters/webengine/BrowserViews.h"
+#include "adapters/webengine/ViewPictures.h"
 #include "app/MainForm.h"
 #include "app/ProgressWindow.h"
 #include "session/Session.h"
@@ -32,6 +33,7 @@ struct Application::Parts {
     std::unique_ptr<TFrmETebligat> form;
     std::unique_ptr<WidgetDialogs> dialogs;
     std::unique_ptr<BrowserViews> views;
+    std::unique_ptr<WebEngineViewPictures> pictures;
     std::unique_ptr<Session> session;
     std::unique_ptr<ProgressWindow> progress;
     TFrmSplash* splash = nullptr;
@@ -49,6 +51,9 @@ Application::Application(const QStringList& arguments) : p_(std::make_unique<Par
     Services services{*p_->form,         *p_->dialogs, p_->views->chrom(), p_->views->web(),
                       p_->views->portal(), p_->http,     p_->db,             p_->waiter,
                       p_->progress.get()};
+    p_->pictures = std::make_unique<WebEngineViewPictures>(
+        QVector<QWebEngineView*>{p_->views->chromView(), p_->views->webView(), p_->views->portalView()});
+    services.pictures = p_->pictures.get();
     p_->session = std::make_unique<Session>(services, CommandLine(arguments));
     p_->views->attach(sessionEvents(*p_->session));
     p_->form->setSession(p_->session.get());
@@ -59,6 +64,7 @@ Application::Application(const QStringList& arguments) : p_(std::make_unique<Par
 
 Application::~Application() {
     // Pages before their profiles, views before the application object.
+    p_->pictures.reset();
     p_->views.reset();
     p_->session.reset();
     p_->progress.reset();

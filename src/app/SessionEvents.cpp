@@ -19,6 +19,7 @@ BrowserEvents sessionEvents(Session& session) {
     e.chromDownload = [s](const QUrl& url, const QString& name) { ChromBeforeDownload(*s, url, name); };
     e.webLoadEnd = [s] { s->WebBrowserDownloadComplete(); };
     e.webScriptError = [s] { s->WebBrowserShowScriptError(); };
+    e.renderProcessEnded = [s](const QString& view, const QString& how) { s->browserProcessEnded(view, how); };
     e.portalLoadEnd = [s] { s->chrInteraktifVergiDairesiLoadEnd(); };
     e.portalAddressChange = [s](const QUrl& url) { s->chrInteraktifVergiDairesiAddressChange(url); };
     return e;

@@ -35,8 +35,8 @@ void Session::FormClose() {
     // The log, line by line. A refused line does not keep the others back, and the user
     // hears of it once (not once per line). Lines logged from here on reach nobody.
     logHandedBack_ = true;
+    int refused = 0;
     if (MemLog.isOpen()) {
-        int refused = 0;
         QString firstError;
         for (const LogLine& line : MemLog.lines()) {
             try {
@@ -55,6 +55,8 @@ void Session::FormClose() {
         guard([this, handBack] { handBack(*this); });
     // The completion mark.
     guard([this] { s.db.exec(Statement::UpdateFirmaId, {}); });
+    // The log is with the host: the run's journal goes (it stays when not one line got there).
+    endJournal(MemLog.lines().isEmpty() || refused < MemLog.lines().size());
 }
 
 } // namespace etb

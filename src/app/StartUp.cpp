@@ -100,6 +100,9 @@ void Session::FormShow() {
         if (r.buttonTC)
             ui.setControlVisible(*r.buttonTC, on);
     }
+    // The log of an earlier run that never handed back goes to the host first; this run's
+    // log is kept on disk as it is written.
+    startJournal();
     // The activity log starts.
     MemLog.open();
     pr_LogYaz(QStringLiteral("E Tebligat Kontrol Programı Çalıştırıldı"));
@@ -122,6 +125,7 @@ void Session::FormShow() {
                 // line, with the browser's own error, and the program ends.
                 const QString failure = loadErrorSince(MemLog, logged);
                 if (!failure.isEmpty()) {
+                    keepEvidence(QStringLiteral("the start-up: the login page did not load: ") + failure);
                     BilgiMesaji(s.dialogs, failure);
                     ui.closeSplash();
                     ui.requestClose();

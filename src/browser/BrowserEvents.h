@@ -28,6 +28,10 @@ struct BrowserEvents {
     std::function<void()> webLoadEnd;
     std::function<void()> webScriptError;   // queued: it pauses
 
+    // Any view: its page's renderer process ended abnormally (view: the view's name; how: the
+    // termination status and exit code as text). Queued: it keeps evidence and shows a message.
+    std::function<void(const QString& view, const QString& how)> renderProcessEnded;
+
     // The interactive tax office view.
     std::function<void()> portalLoadEnd;
     std::function<void(const QUrl&)> portalAddressChange;   // queued: it waits

@@ -9,14 +9,15 @@ namespace etb {
 
 void SiteDriver::pr_ElemanBekle(const QString& text, const QString& cls) {
     // The start is the caller's (Sure); the wait does not look at gHataOlustu meanwhile.
+    const QString what =
+        QStringLiteral("pr_ElemanBekle: an element of the reading view with text \"%1\" and class \"%2\"").arg(text, cls);
     waiter_.flagWaitFrom(
         Sure, Sure2, [&] { return fn_ElemanAra(text, cls); },
         [this, &text] {
             if (hooks_.elementWaitFailed)
                 hooks_.elementWaitFailed(text);
         },
-        QStringLiteral("pr_ElemanBekle: an element of the reading view with text \"%1\" and class \"%2\"")
-            .arg(text, cls));
+        what);
 }
 
 bool SiteDriver::pr_MenuSayfasinaGit(const MenuStep& step) {

@@ -214,6 +214,12 @@ public:
         throw DomError("markAll is not supported by this view");
     }
 
+    // The page as HTML for the evidence of a failed run: the document without its scripts
+    // (script elements and event handler attributes) and without any form value (value
+    // attributes, checked and selected state, the text of text areas). The page itself is left
+    // as it is. Throws DomError.
+    virtual QString scrubbedHtml() { throw DomError("scrubbedHtml is not supported by this view"); }
+
     // For each frame of the document, in index order: the outerHTML of its first element
     // with this id, or "" when it has none. Throws DomError.
     virtual QStringList frameElementHtml(const QString& id) = 0;
@@ -242,6 +248,9 @@ public:
         (void)expression;
         answer(true);
     }
+    // False once the page's renderer process has ended (until a new load): nothing in it will
+    // ever come, so nothing waits for it.
+    virtual bool pageAlive() const { return true; }
 };
 
 } // namespace etb

@@ -44,7 +44,13 @@ bool SiteDriver::awaitActingCondition(qint32 start, const QString& expression, c
         bool holds = false;
     };
     const auto asking = std::make_shared<Asking>();
-    return waiter_.waitForFrom(start, what, budgetMs, [&] {
+    bool gone = false;
+    const bool came = waiter_.waitForFrom(start, what, budgetMs, [&] {
+        // A page whose renderer has ended will never show it.
+        if (!chrom_.pageAlive()) {
+            gone = true;
+            return true;
+        }
         if (!asking->holds && !asking->pending) {
             asking->pending = true;
             chrom_.ask(expression, [asking](bool holds) {
@@ -54,6 +60,7 @@ bool SiteDriver::awaitActingCondition(qint32 start, const QString& expression, c
         }
         return asking->holds;
     });
+    return came && !gone;
 }
 
 void SiteDriver::notThere(const QString& element) {

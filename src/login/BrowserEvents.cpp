@@ -18,6 +18,8 @@ void Session::ChromLoadEnd() {
 void Session::ChromLoadError(const QString& errorText) {
     pr_LogYaz(QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. ") + errorText);
     gHataOlustu = true;
+    // The evidence is kept from the event loop, not inside the browser's report.
+    post([this, errorText] { keepEvidence(QStringLiteral("a page of the acting view failed to load: ") + errorText); });
 }
 
 void Session::mirrorIntoReadingView(const QUrl& url) {

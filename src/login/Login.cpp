@@ -92,6 +92,7 @@ void Session::ChromJsdialog(const QString& message) {
     if (gDogurlamaKoduHatasi > 3) {
         codeRejected = true;
         post([this, message] {
+            keepEvidence(QStringLiteral("the login: the site rejected the code too often: ") + message);
             pr_LogYaz(QStringLiteral("Sistem doğrulama kodunu çözemedi. Program sonlandırılacak."));
             BilgiMesaji(s.dialogs, message + QStringLiteral(" Lütfen daha sonra tekrar deneyiniz."));
             s.ui.requestClose();

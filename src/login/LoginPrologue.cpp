@@ -36,6 +36,8 @@ bool Session::pr_OturumAc() {
     s.waiter.flagWait(
         driver.Sure, driver.Sure2, [this] { return gHataOlustu || gSayfaYuklendi; },
         [this, &v] {
+            keepEvidence(QStringLiteral("pr_OturumAc: no answer of the site to the login within the wait limit (a page "
+                                        "loaded, an alert or a page error)"));
             BilgiMesaji(s.dialogs, kNoServer);
             if (v.timeoutLogs)
                 pr_LogYaz(kNoServer);
@@ -59,6 +61,7 @@ bool Session::pr_OturumAc() {
     // logged in (the close still logs out of the session the site opened).
     if (!v.checksFirst && gHataOlustu && !gLoginHata.isEmpty() && !codeRejected) {
         gGirisBasarili = false;
+        keepEvidence(QStringLiteral("pr_OturumAc: the site answered the login with an alert: ") + gLoginHata);
         BilgiMesaji(s.dialogs, gLoginHata + QStringLiteral("\r\n") +
                                    QStringLiteral("Kullanıcı bilgilerinizi kontrol edip tekrar deneyiniz."));
         s.ui.requestClose();
@@ -67,8 +70,13 @@ bool Session::pr_OturumAc() {
     // A page that failed to load during the wait (the error is in the log) ends the
     // operation silently, even when its address already carried the token: nothing may go
     // on, or be logged, as logged in.
-    if (gHataOlustu)
+    if (gHataOlustu) {
+        if (!codeRejected)
+            keepEvidence(gLoginHata.isEmpty()
+                             ? QStringLiteral("pr_OturumAc: a page failed while the login awaited the logged-in page")
+                             : QStringLiteral("pr_OturumAc: the site answered the login with an alert: ") + gLoginHata);
         gGirisBasarili = false;
+    }
     if (!gGirisBasarili)
         return false;
     if (v.stopIndicatorsOnSuccess)

@@ -13,8 +13,12 @@ QString ActivityLog::cut(const QString& text) {
 
 void ActivityLog::pr_LogYaz(const QString& text) {
     lines_.append(LogLine{QDateTime::currentDateTime(), cut(text)});
+    const int row = int(lines_.size()) - 1;
     if (listener_)
-        listener_(int(lines_.size()) - 1);
+        listener_(row);
+    // A copy: the journal may add a line of its own (its failure), which can move the lines.
+    if (journal_)
+        journal_(LogLine(lines_.at(row)));
 }
 
 } // namespace etb

@@ -27,12 +27,16 @@ public:
     // Told of every appended line (the grid's model listens here).
     void setListener(std::function<void(int row)> listener) { listener_ = std::move(listener); }
 
+    // Told of every appended line as it was stored (the run's journal on disk listens here).
+    void setJournal(std::function<void(const LogLine&)> journal) { journal_ = std::move(journal); }
+
     static QString cut(const QString& text);
 
 private:
     bool open_ = false;
     QVector<LogLine> lines_;
     std::function<void(int)> listener_;
+    std::function<void(const LogLine&)> journal_;
 };
 
 } // namespace etb

@@ -19,6 +19,7 @@ void Session::elementNeverCame(const QString& element) {
     // Said aloud: the log names what was awaited, the person hears that the run could not go on.
     pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + element +
               QStringLiteral("\"; işlem sonlandırıldı."));
+    keepEvidence(QStringLiteral("a menu step: the element \"%1\" of the reading view").arg(element));
     BilgiMesaji(s.dialogs, QStringLiteral("\"") + element +
                                QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız."));
     pr_GuvenliCikis();
@@ -31,8 +32,10 @@ void Session::guard(const std::function<void()>& handler) {
     } catch (const SilentAbort&) {
         // The operation was abandoned on purpose; its own message (if any) was shown.
     } catch (const std::exception& e) {
+        keepEvidence(QStringLiteral("an error no step handled: ") + QString::fromUtf8(e.what()));
         s.dialogs.plainMessage(QString::fromUtf8(e.what()));
     } catch (...) {
+        keepEvidence(QStringLiteral("an error no step handled (of no known kind)"));
         s.dialogs.plainMessage(QStringLiteral("Beklenmeyen bir hata oluştu."));
     }
 }

@@ -2,8 +2,10 @@
 #include "adapters/HostDatabase.h"
 #include "adapters/HttpClient.h"
 #include "runtime/ActivityLog.h"
+#include "runtime/LogJournal.h"
 #include "session/CommandLine.h"
 #include "session/Controls.h"
+#include "session/Evidence.h"
 #include "session/FormUi.h"
 #include "session/Modes.h"
 #include "session/Progress.h"
@@ -36,6 +38,7 @@ struct Services {
     HostDatabase& db;                       // ADOConnection
     Waiter& waiter;
     ProgressDisplay* progress = nullptr;    // a batch's progress while the form is hidden (none: not shown)
+    ViewPictures* pictures = nullptr;       // pictures of the views for the evidence of a failed run (none: no pictures)
 };
 
 // The run context (TFrmETebligat without its widgets): the services, the command line, the
@@ -180,7 +183,34 @@ public:
     void chrInteraktifVergiDairesiAddressChange(const QUrl& url);
     void portalLogout();
 
+    // ---- the run's journal (session/RunJournal.cpp) ----
+    // With the host database open: hands back the journals of earlier runs for this database
+    // and company that never handed back, then keeps this run's log in a journal of its own.
+    void startJournal();
+    // The hand-back has written the log (handedBack) or could write none of it: the journal
+    // goes, or stays for the next run.
+    void endJournal(bool handedBack);
+    const LogJournal* journal() const { return journal_.get(); }
+
+    // ---- evidence of a failed run (session/Evidence.cpp) ----
+    // Saves, before the logout, what the views showed, the reading view's page without its
+    // form values and scripts, and the log so far, with a line naming the failed step and what
+    // it awaited, into a new folder of the company; the log says where. Once per run: a later
+    // call adds nothing. A folder that cannot be made costs a log line only.
+    void keepEvidence(const QString& failedStep);
+    QString evidenceFolder() const { return evidenceFolder_; }
+
+    // ---- a browser view's renderer process died (session/BrowserProcess.cpp) ----
+    // The run ends as a failure said aloud: the log line, the evidence, the message, the close
+    // (which hands back). view: the view's name; how: the status and exit code.
+    void browserProcessEnded(const QString& view, const QString& how);
+
 private:
+    std::unique_ptr<LogJournal> journal_;
+    bool journalFailed_ = false;
+    bool evidenceAsked_ = false;
+    QString evidenceFolder_;
+
     bool closeHandled_ = false;
     bool logHandedBack_ = false;   // the close has written the log (or will write none)
     bool operationRunning_ = false;

@@ -151,6 +151,23 @@ void BrowserViews::attach(BrowserEvents handlers) {
         });
     };
 
+    // ---- every view: a renderer process that dies ----
+    const std::pair<QWebEnginePage*, QString> pages[] = {{chromPage_, QStringLiteral("Chrom")},
+                                                         {webPage_, QStringLiteral("WebBrowser")},
+                                                         {portalPage_, QStringLiteral("chrInteraktifVergiDairesi")}};
+    for (const auto& [page, name] : pages) {
+        connect(page, &QWebEnginePage::renderProcessTerminated, ctx,
+                [e, name = name](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                    if (status == QWebEnginePage::NormalTerminationStatus || !e->renderProcessEnded)
+                        return;
+                    const char* how = status == QWebEnginePage::CrashedTerminationStatus ? "crashed"
+                                      : status == QWebEnginePage::KilledTerminationStatus ? "killed"
+                                                                                            : "ended abnormally";
+                    const QString text = QStringLiteral("%1, exit code %2").arg(QLatin1String(how)).arg(exitCode);
+                    e->post([e, name, text] { e->renderProcessEnded(name, text); });
+                });
+    }
+
     // ---- chrInteraktifVergiDairesi ----
     connect(portalPage_, &QWebEnginePage::loadFinished, ctx, [e](bool) { e->guard(e->portalLoadEnd); });
     connect(portalPage_, &QWebEnginePage::urlChanged, ctx,

@@ -4,6 +4,12 @@
 
 namespace etb {
 
+WebEngineActingView::WebEngineActingView(QWebEnginePage* page) : page_(page) {
+    // The connections live as long as the page (the views' owner deletes the pages first).
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page, [this] { dead_ = true; });
+    QObject::connect(page, &QWebEnginePage::loadStarted, page, [this] { dead_ = false; });
+}
+
 void WebEngineActingView::ask(const QString& expression, std::function<void(bool holds)> answer) {
     if (!page_) {
         answer(false);

@@ -11,7 +11,7 @@ namespace etb {
 // only the questions whether a condition holds (an element is there) get an answer.
 class WebEngineActingView : public ActingView {
 public:
-    explicit WebEngineActingView(QWebEnginePage* page) : page_(page) {}
+    explicit WebEngineActingView(QWebEnginePage* page);
 
     void load(const QUrl& url) override {
         if (page_)
@@ -23,9 +23,11 @@ public:
     }
     QUrl url() const override { return page_ ? page_->url() : QUrl(); }
     void ask(const QString& expression, std::function<void(bool holds)> answer) override;
+    bool pageAlive() const override { return !dead_; }
 
 private:
     QPointer<QWebEnginePage> page_;
+    bool dead_ = false;
 };
 
 } // namespace etb

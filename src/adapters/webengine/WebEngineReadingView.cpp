@@ -84,7 +84,11 @@ DomError callError(const QString& what, const QJsonObject& request) {
 WebEngineReadingView::WebEngineReadingView(QWebEnginePage* page, QObject* parent) : QObject(parent), page_(page) {
     // A navigation asked for by navigate() is loading until its own load has finished; the
     // finish of a load that was under way before it does not count.
-    connect(page, &QWebEnginePage::loadStarted, this, [this] { load_ = Load::Loading; });
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        load_ = Load::Loading;
+        dead_ = false;
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { dead_ = true; });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool) {
         if (load_ == Load::Loading)
             load_ = Load::Idle;
@@ -129,6 +133,8 @@ int WebEngineReadingView::readyState() {
 QJsonValue WebEngineReadingView::call(const QJsonObject& request, Await kind) {
     if (!page_)
         throw callError(QStringLiteral("the reading view is gone"), request);
+    if (dead_)
+        throw callError(QStringLiteral("the reading view's page process has ended"), request);
     const QString script = readingScriptFor(QJsonDocument(request).toJson(QJsonDocument::Compact));
 
     const int budget = std::max(scaled(Pause::ScriptAnswer), kAnswerFloorMs);
@@ -254,6 +260,10 @@ int WebEngineReadingView::selectOption(const Element& e, const QString& optionVa
                  {QStringLiteral("v"), optionValue}},
                 Await::Query)
         .toInt(-1);
+}
+
+QString WebEngineReadingView::scrubbedHtml() {
+    return call({{QStringLiteral("op"), QStringLiteral("scrubbed")}}, Await::Query).toString();
 }
 
 QStringList WebEngineReadingView::frameElementHtml(const QString& id) {

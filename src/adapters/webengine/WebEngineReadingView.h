@@ -30,6 +30,7 @@ public:
     int selectOption(const Element& e, const QString& optionValue) override;
     int markAll(const Query& q) override;
     QStringList frameElementHtml(const QString& id) override;
+    QString scrubbedHtml() override;
     QVector<RawTable> tables(const QVector<int>& htmlColumns) override;
 
     // Longest wait for one answer: Pause::ScriptAnswer scaled, but never under this floor, so
@@ -49,6 +50,7 @@ private:
     Load load_ = Load::Idle;
     QUrl requested_;   // the address of the latest navigate()
     int nextHandle_ = 1;
+    bool dead_ = false;   // the page's renderer process ended; nothing answers until a new load
 };
 
 } // namespace etb

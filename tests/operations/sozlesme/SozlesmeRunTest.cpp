@@ -618,8 +618,12 @@ TEST(ContractMenu, TheItemAndTheEntryShareOneWaitBudget) {
     for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("logout")))
         loggedOut = loggedOut || e.value(QStringLiteral("known")).toBool();
     EXPECT_TRUE(loggedOut) << "no safe logout";
-    EXPECT_EQ(run.logLines().last(),
+    // The line naming what never came, then the one naming the failed run's evidence.
+    const QStringList log = run.logLines();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.at(log.size() - 2),
               QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + entry + QStringLiteral("\"; işlem sonlandırıldı."));
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("Hata tanı kayıtları saklandı: "))) << str(log.last());
     EXPECT_FALSE(run.session().operationRunning());
 }
 

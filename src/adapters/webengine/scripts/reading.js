@@ -172,6 +172,32 @@ if (!window.__etbLib) window.__etbLib = (function () {
     return out;
   }
 
+  // The document as HTML for a failed run's evidence, from an inert copy (the page stays as it
+  // is, and the copy loads nothing: a cloned picture would ask the site for itself again):
+  // no scripts, no event handlers, no form values, no checked or selected state, no text of a
+  // text area, and no login token in an address.
+  function scrubbed() {
+    var copy = new DOMParser().parseFromString(document.documentElement.outerHTML, 'text/html').documentElement;
+    var drop = copy.querySelectorAll('script, noscript, template');
+    for (var i = 0; i < drop.length; i++) drop[i].parentNode.removeChild(drop[i]);
+    var all = copy.querySelectorAll('*');
+    for (var j = 0; j < all.length; j++) {
+      var e = all[j], names = [];
+      for (var k = 0; k < e.attributes.length; k++) names.push(e.attributes[k].name);
+      names.forEach(function (n) {
+        var l = n.toLowerCase();
+        if (l.indexOf('on') === 0 || l === 'value' || l === 'checked' || l === 'selected' || l === 'srcdoc') {
+          e.removeAttribute(n);
+        } else if (/token=/i.test(e.getAttribute(n))) {
+          e.setAttribute(n, e.getAttribute(n).replace(/(token=)[^&#"' ]*/gi, '$1'));
+        }
+      });
+      if (e.tagName === 'TEXTAREA') e.textContent = '';
+      if (/^javascript:/i.test(e.getAttribute('href') || '')) e.setAttribute('href', '#');
+    }
+    return '<!DOCTYPE html>\n' + copy.outerHTML;
+  }
+
   return function (req) {
     try {
       var r;
@@ -184,6 +210,7 @@ if (!window.__etbLib) window.__etbLib = (function () {
       case 'frames': r = frames(req.id); break;
       case 'tables': r = tables(req.cols); break;
       case 'ready': r = document.readyState; break;
+      case 'scrubbed': r = scrubbed(); break;
       default: throw new Error('unknown request ' + req.op);
       }
       return JSON.stringify({ok: true, r: r});

@@ -1,0 +1,25 @@
+#pragma once
+#include "session/Evidence.h"
+
+#include <QPointer>
+#include <QVector>
+
+class QWebEngineView;
+
+namespace etb {
+
+// Pictures of the browser views as they stand, for the evidence of a failed run. The form
+// fields of each page (inputs, text areas, selection lists) are painted over in the picture,
+// so that what was typed there (a user code, an identity number, a captcha code) is not in it;
+// the page itself is left as it is. A view whose page does not say where its fields are in
+// time, or whose renderer process has gone, is left out.
+class WebEngineViewPictures : public ViewPictures {
+public:
+    explicit WebEngineViewPictures(QVector<QWebEngineView*> views);
+    QVector<ViewPicture> pictures() override;
+
+private:
+    QVector<QPointer<QWebEngineView>> views_;
+};
+
+} // namespace etb

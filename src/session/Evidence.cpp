@@ -1,0 +1,178 @@
+// Evidence of a failed run: what the views showed, the reading view's page without its form
+// values and scripts, and the log, in a folder of the company, before the run logs out.
+#include "session/Evidence.h"
+
+#include "session/Session.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace etb {
+
+namespace {
+const QString kFolderName = QStringLiteral("ETEBLIGAT_TANI");
+const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+constexpr int kKeptFolders = 20;
+
+// A folder of the evidence: its second, and a count when several came in one second.
+const QRegularExpression& folderPattern() {
+    static const QRegularExpression re(QStringLiteral("^\\d{8}-\\d{6}(-\\d+)?$"));
+    return re;
+}
+
+// The order of the folders in time: by second, then by count (none before -2 before -10).
+bool newer(const QString& a, const QString& b) {
+    const QString sa = a.left(15), sb = b.left(15);
+    if (sa != sb)
+        return sa > sb;
+    return a.mid(16).toInt() > b.mid(16).toInt();
+}
+
+QString fileSafe(const QString& name) {
+    QString out;
+    for (const QChar c : name)
+        out += (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-')) ? c : QLatin1Char('_');
+    return out.isEmpty() ? QStringLiteral("view") : out;
+}
+
+QString write(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    return QString();
+}
+} // namespace
+
+QString masked(QString text, const QStringList& secrets) {
+    for (const QString& secret : secrets) {
+        if (secret.size() < 3)
+            continue;
+        text.replace(secret, QStringLiteral("***"));
+        const QString escaped = secret.toHtmlEscaped();
+        if (escaped != secret)
+            text.replace(escaped, QStringLiteral("***"));
+    }
+    return text;
+}
+
+QString evidenceRoot(const QString& dataRoot, const QString& company, QString* error) {
+    if (dataRoot.isEmpty()) {
+        *error = QStringLiteral("veri klasörü verilmedi");
+        return {};
+    }
+    const bool plain = !company.isEmpty() && company != QLatin1String(".") && company != QLatin1String("..") &&
+                       std::none_of(company.begin(), company.end(), [](QChar c) {
+                           return c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+                                  c.unicode() < 0x20;
+                       });
+    if (!plain) {
+        *error = QStringLiteral("firma anahtarı bir klasör adı değil: \"%1\"").arg(company);
+        return {};
+    }
+    QString root = dataRoot;
+    if (!root.endsWith(QLatin1Char('/')) && !root.endsWith(QLatin1Char('\\')))
+        root += QLatin1Char('/');
+    return root + QStringLiteral("talpodata/") + company + QLatin1Char('/') + kFolderName + QLatin1Char('/');
+}
+
+EvidenceResult writeEvidence(const QString& root, const QDateTime& now, const EvidenceContent& content, int keep) {
+    EvidenceResult result;
+    QDir base(root);
+    if (!base.mkpath(QStringLiteral("."))) {
+        result.error = QStringLiteral("klasör oluşturulamadı: %1").arg(QDir::toNativeSeparators(root));
+        return result;
+    }
+    // A folder of its own, never one that stands already.
+    const QString stamp = now.toString(kStampFormat);
+    QString name = stamp;
+    for (int n = 2; base.exists(name); ++n)
+        name = stamp + QLatin1Char('-') + QString::number(n);
+    if (!base.mkdir(name)) {
+        result.error = QStringLiteral("klasör oluşturulamadı: %1").arg(QDir::toNativeSeparators(base.filePath(name)));
+        return result;
+    }
+    const QDir folder(base.filePath(name));
+    result.folder = folder.path();
+
+    QStringList errors;
+    auto put = [&](const QString& file, const QByteArray& bytes) {
+        const QString e = write(folder.filePath(file), bytes);
+        if (!e.isEmpty())
+            errors << e;
+    };
+    for (const ViewPicture& picture : content.pictures)
+        if (!picture.png.isEmpty())
+            put(fileSafe(picture.name) + QStringLiteral(".png"), picture.png);
+    if (!content.pageHtml.isEmpty())
+        put(QStringLiteral("page.html"), masked(content.pageHtml, content.secrets).toUtf8());
+    QString log;
+    for (const LogLine& line : content.log)
+        log += line.TARIH.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char(' ') + line.LOG_ACIKLAMA +
+               QLatin1Char('\n');
+    put(QStringLiteral("log.txt"), masked(log, content.secrets).toUtf8());
+    put(QStringLiteral("failure.txt"),
+        masked(QStringLiteral("Başarısız adım: ") + content.failedStep + QLatin1Char('\n'), content.secrets).toUtf8());
+    if (!errors.isEmpty())
+        result.error = errors.join(QStringLiteral("; "));
+
+    // The newest folders stay; what is not of the evidence's own form is never touched.
+    QStringList folders;
+    for (const QString& entry : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (folderPattern().match(entry).hasMatch())
+            folders << entry;
+    std::sort(folders.begin(), folders.end(), newer);
+    for (qsizetype i = std::max(keep, 1); i < folders.size(); ++i)
+        if (!QDir(base.filePath(folders.at(i))).removeRecursively())
+            qWarning("an old evidence folder could not be removed: %s", qPrintable(base.filePath(folders.at(i))));
+    return result;
+}
+
+void Session::keepEvidence(const QString& failedStep) {
+    // Once per run; nothing for a tool the host did not start, nothing after the hand-back
+    // (the logout has been made, and the log has gone).
+    if (evidenceAsked_ || closeHandled_ || !cmd.tokenOk())
+        return;
+    evidenceAsked_ = true;
+    QString why;
+    const QString root = evidenceRoot(gAnaDizin.isEmpty() ? cmd.anaDizin() : gAnaDizin,
+                                      gKlavuz.isEmpty() ? cmd.klavuz() : gKlavuz, &why);
+    if (root.isEmpty()) {
+        pr_LogYaz(QStringLiteral("Hata tanı kayıtları saklanamadı: ") + why);
+        return;
+    }
+    EvidenceContent content;
+    content.failedStep = failedStep;
+    // Every credential of the command line and of the login pages, and the codes typed.
+    content.secrets = QStringList{cmd.kullaniciKodu(), cmd.parola(), cmd.sifre()};
+    for (Ctl c : {Ctl::EdtKullaniciKodu, Ctl::EdtParola, Ctl::EdtSifre, Ctl::EdtDogrulamaKodu, Ctl::EdtDogrulamaKoduTC,
+                  Ctl::EdtTCKimlikNo, Ctl::EdtGun, Ctl::EdtAy, Ctl::EdtYil, Ctl::EdtAnne1, Ctl::EdtAnne2,
+                  Ctl::EdtYakinTCNo})
+        content.secrets << s.ui.text(c);
+    // Longer first: a secret that holds another is masked whole.
+    std::sort(content.secrets.begin(), content.secrets.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    if (s.pictures) {
+        try {
+            content.pictures = s.pictures->pictures();
+        } catch (const std::exception& e) {
+            pr_LogYaz(QStringLiteral("Tanı için ekran görüntüsü alınamadı: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    try {
+        content.pageHtml = s.web.scrubbedHtml();
+    } catch (const DomError& e) {
+        pr_LogYaz(QStringLiteral("Tanı için sayfa okunamadı: ") + QString::fromUtf8(e.what()));
+    }
+    content.log = MemLog.lines();
+    const EvidenceResult result = writeEvidence(root, QDateTime::currentDateTime(), content, kKeptFolders);
+    evidenceFolder_ = result.folder;
+    if (!result.folder.isEmpty())
+        pr_LogYaz(QStringLiteral("Hata tanı kayıtları saklandı: ") + QDir::toNativeSeparators(result.folder));
+    if (!result.error.isEmpty())
+        pr_LogYaz(QStringLiteral("Hata tanı kayıtları saklanamadı: ") + result.error);
+}
+
+} // namespace etb

@@ -1,0 +1,54 @@
+#pragma once
+#include "runtime/ActivityLog.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace etb {
+
+// A picture of one browser view as it stood, in PNG form; name: the view's name.
+struct ViewPicture {
+    QString name;
+    QByteArray png;
+};
+
+// The pictures of the browser views; the widget side implements it.
+class ViewPictures {
+public:
+    virtual ~ViewPictures() = default;
+    virtual QVector<ViewPicture> pictures() = 0;
+};
+
+// What a failed run leaves for whoever looks into it.
+struct EvidenceContent {
+    QVector<ViewPicture> pictures;
+    QString pageHtml;            // the reading view's page without form values and scripts ("": none)
+    QVector<LogLine> log;        // the run's log so far
+    QString failedStep;          // the step that failed and what it awaited
+    QStringList secrets;         // texts that never reach a file (credentials, codes)
+};
+
+struct EvidenceResult {
+    QString folder;   // the folder written ("" when none)
+    QString error;    // why none was written ("" when it was)
+};
+
+// The folder of the evidence of failed runs of one company: dataRoot + "talpodata/" + company
+// + "/ETEBLIGAT_TANI/". "" with error set when the data root is empty or the company key is
+// not one plain folder name.
+QString evidenceRoot(const QString& dataRoot, const QString& company, QString* error);
+
+// Writes the content into a new folder of root named after `now` (yyyyMMdd-HHmmss, with -2,
+// -3... when a folder of that second stands), then keeps only the `keep` newest folders of
+// that form in root. Every text written has the secrets masked.
+EvidenceResult writeEvidence(const QString& root, const QDateTime& now, const EvidenceContent& content, int keep = 20);
+
+// The text with every secret of at least three characters, as written and HTML-escaped,
+// replaced by "***" (shorter ones, such as a day of birth or one letter, cannot be told from
+// ordinary text).
+QString masked(QString text, const QStringList& secrets);
+
+} // namespace etb

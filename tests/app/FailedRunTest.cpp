@@ -1,0 +1,161 @@
+// Failed runs of the whole tool against the training site: the evidence a rejected login
+// leaves (without a credential in any file), and a browser view whose renderer process dies
+// in the middle of a run.
+#include "app/MainForm.h"
+#include "session/Session.h"
+#include "support/ToolRun.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTimer>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using etb::Ctl;
+using etb::Page;
+
+namespace {
+
+// Credentials nobody could mistake for anything else.
+const QString kUser = QStringLiteral("KOD4471933");
+const QString kParola = QStringLiteral("Parola&Gizli8812");
+const QString kSifre = QStringLiteral("SifreQz5531");
+
+QJsonObject scenarioWithCredentials() {
+    QFile f(TrainingSite::scenarioPath(QStringLiteral("demo")));
+    f.open(QIODevice::ReadOnly);
+    QJsonObject s = QJsonDocument::fromJson(f.readAll()).object();
+    QJsonObject user = s.value(QStringLiteral("user")).toObject();
+    user.insert(QStringLiteral("kullaniciKodu"), kUser);
+    user.insert(QStringLiteral("parola"), kParola);
+    user.insert(QStringLiteral("sifre"), kSifre);
+    s.insert(QStringLiteral("user"), user);
+    return s;
+}
+
+QString evidenceDir(ToolRun& run) { return run.dataDir() + QStringLiteral("talpodata/00123/ETEBLIGAT_TANI"); }
+
+QStringList folders(ToolRun& run) {
+    return QDir(evidenceDir(run)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// name size, for every file of a folder (what the report shows).
+QString listing(const QString& dir) {
+    QStringList out;
+    for (const QFileInfo& fi : QDir(dir).entryInfoList(QDir::Files, QDir::Name))
+        out << QStringLiteral("%1 %2").arg(fi.fileName()).arg(fi.size());
+    return out.join(QStringLiteral(", "));
+}
+
+QStringList secretsFoundUnder(const QString& dir, const QStringList& secrets) {
+    QStringList found;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = f.readAll();
+        for (const QString& s : secrets)
+            if (bytes.contains(s.toUtf8()) || bytes.contains(s.toHtmlEscaped().toUtf8()))
+                found << QFileInfo(path).fileName() + QStringLiteral(": ") + s;
+    }
+    return found;
+}
+
+TEST(FailedRunEvidence, ARejectedLoginLeavesItsEvidenceWithoutACredential) {
+    ToolRun run(0.05);
+    ASSERT_TRUE(run.startSite(scenarioWithCredentials())) << run.site.errorString().toStdString();
+    QStringList args = run.arguments(QStringLiteral("TebligatKontrol"));
+    const QString wrongSifre = kSifre + QStringLiteral("X");
+    args[3] = wrongSifre;
+    ASSERT_TRUE(run.launch(args));
+    const QString code = run.captchaCode();
+    ASSERT_FALSE(code.isEmpty());
+    run.typeCode(code);
+    run.press(Ctl::BtnETebligatKontrol);
+    ASSERT_TRUE(run.waitClosed(20000));
+
+    ASSERT_EQ(folders(run).size(), 1) << "one folder for the failed run";
+    const QString folder = evidenceDir(run) + QLatin1Char('/') + folders(run).first();
+    std::cout << "evidence folder: " << folder.toStdString() << "\n  " << listing(folder).toStdString() << std::endl;
+    for (const char* name : {"log.txt", "failure.txt", "page.html"})
+        EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + QLatin1String(name))) << name;
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files).size() >= 1) << listing(folder).toStdString();
+    QFile failure(folder + QStringLiteral("/failure.txt"));
+    ASSERT_TRUE(failure.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(failure.readAll().contains("alert")) << "names the failed step";
+    // The page as the reading view held it, with no script left in it.
+    QFile page(folder + QStringLiteral("/page.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(page.readAll().toLower().contains("<script"));
+
+    const QStringList secrets = secretsFoundUnder(run.dataDir(), {kUser, kParola, kSifre, wrongSifre, code});
+    EXPECT_TRUE(secrets.isEmpty()) << secrets.join(QLatin1Char('|')).toStdString();
+    // The run's log, handed back to the host, says where the evidence is.
+    const auto rows = run.query(QStringLiteral("SELECT ACIKLAMA FROM E_TEBLIGAT_LOG WHERE ACIKLAMA LIKE 'Hata tan%'"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().value(QStringLiteral("ACIKLAMA")).toString(),
+              QStringLiteral("Hata tanı kayıtları saklandı: ") + QDir::toNativeSeparators(folder));
+}
+
+// The renderer of a view dies while the e-notification run is under way (logged in, the menu
+// steps running): the run ends at once as a failure said aloud, never as a wait until its limit,
+// never as a success.
+TEST(RendererDeath, EndsTheRunAloudWithEvidenceAndHandBack) {
+    struct Case {
+        Page page;
+        const char* view;
+    } cases[] = {{Page::TSChrom, "Chrom"}, {Page::TSWeb, "WebBrowser"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        // At half speed the wait limit is 30 s: an end within 10 s of the kill is no limit passing.
+        ToolRun run(0.5);
+        ASSERT_TRUE(run.startSite(QStringLiteral("demo"))) << run.site.errorString().toStdString();
+        ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("TebligatKontrol"))));
+        auto* view = run.form().pageWidget(c.page)->findChild<QWebEngineView*>();
+        ASSERT_NE(view, nullptr);
+        run.typeCode(run.captchaCode());
+
+        // Once logged in, the view's renderer is killed from inside the run's own waits.
+        QElapsedTimer sinceKill;
+        qint64 killedPid = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (killedPid == 0 && run.session().gGirisBasarili && view->page()->renderProcessPid() > 0) {
+                killedPid = view->page()->renderProcessPid();
+                ::kill(pid_t(killedPid), SIGKILL);
+                sinceKill.start();
+            }
+        });
+        watch.start(50);
+        run.press(Ctl::BtnETebligatKontrol);   // returns when the operation has ended
+        ASSERT_NE(killedPid, 0) << "the run never logged in";
+        ASSERT_TRUE(run.waitClosed(20000));
+        EXPECT_LT(sinceKill.elapsed(), 10000) << "ended by a limit, not by the death";
+
+        const QStringList log = run.logLines();
+        const QString said = QStringLiteral("Tarayıcı işlemi beklenmedik şekilde sonlandı (%1: ").arg(QLatin1String(c.view));
+        EXPECT_EQ(log.filter(said).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.dialogs.texts().contains(
+            QStringLiteral("Tarayıcı işlemi beklenmedik şekilde sonlandı!... Program sonlandırılacak.")))
+            << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(log.filter(QStringLiteral("tamamlandı")).isEmpty()) << "no success reported";
+        ASSERT_EQ(folders(run).size(), 1);
+        // Handed back: the death is in the host's log rows, marked as a finished run's.
+        const auto rows = run.query(QStringLiteral("SELECT ACIKLAMA, FIRMA_ID FROM E_TEBLIGAT_LOG"));
+        int deaths = 0;
+        for (const auto& r : rows) {
+            EXPECT_EQ(r.value(QStringLiteral("FIRMA_ID")).toInt(), 2);
+            deaths += r.value(QStringLiteral("ACIKLAMA")).toString().startsWith(said);
+        }
+        EXPECT_EQ(deaths, 1);
+    }
+}
+
+} // namespace
