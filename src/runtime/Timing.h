@@ -38,6 +38,7 @@ inline constexpr int LevhaColour = 500;            // tax plates: before the col
 inline constexpr int LevhaDownloadLimit = 15000;   // tax plates: a company's plate after "Görüntüle"
 inline constexpr int LevhaAnswerLimit = 15000;     // tax plates: a query's answer after "TAMAM"
 inline constexpr int LevhaReread = 250;            // tax plates: between reads of an answer not yet come
+inline constexpr int PosAfterQuery = 500;          // POS query: after "TAMAM", before its answer is awaited
 } // namespace Pause
 
 // A pause or limit of the table above, multiplied by the time scale (at least 0).
