@@ -37,9 +37,8 @@ bool menuStep(Session& session, const MenuStep& step) {
         return session.driver.pr_MenuSayfasinaGit(step);
     } catch (const SilentAbort&) {
         if (session.gHataOlustu && !session.closeHandled()) {
-            const QString line = QStringLiteral("Vergi Levhası Bilgileri sayfasına ulaşılamadı: \"%1\" beklenen sürede "
-                                                "sayfada belirmedi.")
-                                     .arg(step.waitText);
+            const QString line = step.failureText + QStringLiteral(" \"%1\" beklenen sürede sayfada belirmedi.")
+                                                        .arg(step.waitText);
             session.pr_LogYaz(line);
             HataMesaji(session.s.dialogs, line);
         }

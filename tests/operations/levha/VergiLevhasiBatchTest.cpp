@@ -178,6 +178,7 @@ const QString kAyse = QStringLiteral("_Vergi_Levhası_28_04_2019_16_45_00.pdf");
 // 1234567890 (plates of 2017, 2018, 2019), 2234567890 / 12345678901 (one plate of 2019),
 // 3234567890 (no plate).
 const QVector<HostCompany> kCompanies{
+    {"09", "3234567890", ""},
     {"10", "1234567890", ""},
     {"11", "2234567890", "12345678901"},
     {"12", "3234567890", ""},
@@ -343,14 +344,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A company without plates leaves "Kayıt bulunamadı." on the page; the next company's
         // answer comes after the batch's first read. The text that stood before its "TAMAM" is
         // not its answer: it gets its own plate.
-        BatchCase{"answerAfterACompanyWithoutPlates", "12|11", "2019",
+        BatchCase{"answerAfterACompanyWithoutPlates", "09|11", "2019",
                   [](QJsonObject& l) { l.insert(QStringLiteral("queryDelaysMs"), QJsonArray{0, 0, 400, 400}); },
-                  {"12 Vergi levhası bulunamadı", "12 işleri bitti", "11 işleri başlıyor", "11 işleri bitti"},
+                  {"09 Vergi levhası bulunamadı", "09 işleri bitti", "11 işleri başlıyor", "11 işleri bitti"},
                   {"11 Vergi levhası bulunamadı"},
                   {{"11", "2019_11" + kAyse}},
                   {"11 Vergi Levhası Onay Yılı 2019"},
                   {{"3234567890", ""}, {"2234567890", "12345678901"}},
-                  {"1 / 2 — 12", "2 / 2 — 11"}}),
+                  {"1 / 2 — 09", "2 / 2 — 11"}}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 
 // A plate that comes after its company's limit is dropped, never filed under the next
@@ -376,6 +377,25 @@ TEST(VergiLevhasiBatchLate, SlowPlateDoesNotLandUnderTheNextCompany) {
     ASSERT_EQ(out.dialogs.size(), 1);
     EXPECT_EQ(out.dialogs[0].text, closingMessage({"11 Vergi Levhası Onay Yılı 2019"},
                                                   {"10 Vergi levhası indirilemedi: belge beklenen sürede gelmedi."}));
+}
+
+// A menu item that never comes within its limit ends the batch aloud: the log line and the
+// message name what was awaited; no company is queried.
+TEST(VergiLevhasiBatchMenu, AMenuItemThatNeverComesIsSaidAloud) {
+    ToolRun run(scale());
+    QJsonObject scenario = plateScenario({});
+    scenario.insert(QStringLiteral("menuDelayMs"), QJsonObject{{QStringLiteral("E-Vergi Levhası"), 600000}});
+    ASSERT_TRUE(run.startSite(scenario)) << str(run.site.errorString());
+    ASSERT_TRUE(addCompanies(run, kCompanies));
+    const Outcome out = runBatch(run, QStringLiteral("10"), QStringLiteral("2019"));
+    ASSERT_TRUE(out.closed);
+    const QString said =
+        QStringLiteral("E-Vergi Levhası sayfasına ulaşılamadı. \"E-Vergi Levhası\" beklenen sürede sayfada belirmedi.");
+    EXPECT_TRUE(out.log.contains(said)) << str(out.log.join(QLatin1Char('\n')));
+    ASSERT_EQ(out.dialogs.size(), 1);
+    EXPECT_EQ(out.dialogs[0].text, said);
+    EXPECT_TRUE(out.queries.isEmpty());
+    EXPECT_TRUE(out.files.isEmpty());
 }
 
 } // namespace
