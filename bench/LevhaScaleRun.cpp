@@ -92,7 +92,7 @@ struct Mark {
 };
 
 QJsonObject scaleScenario(int companies) {
-    return levhaScenario([companies](QJsonObject& levha) {
+    return plateScenario([companies](QJsonObject& levha) {
         QJsonArray mukellefler;
         for (int i = 1; i <= companies; ++i) {
             const QString n = QString::number(i);
@@ -128,14 +128,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "training site: %s\n", qPrintable(run.site.errorString()));
         return 1;
     }
-    QVector<Firma> firmalar;
+    QVector<HostCompany> hostCompanies;
     QStringList keys;
     for (int i = 1; i <= companies; ++i) {
         const QString key = QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0'));
-        firmalar.push_back({key, QString::number(4000000000LL + i), QString()});
+        hostCompanies.push_back({key, QString::number(4000000000LL + i), QString()});
         keys << key;
     }
-    if (!addCompanies(run, firmalar)) {
+    if (!addCompanies(run, hostCompanies)) {
         std::fprintf(stderr, "host database: the companies could not be added\n");
         return 1;
     }

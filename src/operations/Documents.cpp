@@ -65,31 +65,23 @@ QString writeDocument(const QString& path, const QByteArray& body) {
     return QString();
 }
 
+QString documentSavedLine(const QString& name) {
+    return QLatin1Char('"') + name + QStringLiteral("\" isimli tebligat dosyanız bsşarıyla indirildi.");
+}
+
+QString documentFailedLine(const QString& fileName, const QString& reason) {
+    return QLatin1Char('"') + fileName + QStringLiteral("\" isimli tebligat dosyasını indirirken hata oluştu. ") + reason;
+}
+
 QString fn_BelgeIndir(Session& session, const QString& url, const QString& fileName) {
-    const QString name = guvenliDosyaAdi(session.gEVergiLevhasi
-                                             ? vergiLevhasiDosyaAdi(session.gVergiLevhasiYil, session.gKlavuz, session.gVergiLevhasiTarih)
-                                             : belgeDosyaAdi(fileName));
+    const QString name = guvenliDosyaAdi(belgeDosyaAdi(fileName));
     try {
         const QByteArray body = fetch(session.s.http, url);
-        if (session.gEVergiLevhasi) {
-            // The first folder must exist; the company's document folder is made on demand.
-            writeFile(session.gAnaDizin + QStringLiteral("eVergi_Levhaları/") + name, body);
-            const QString folder =
-                session.gAnaDizin + QStringLiteral("talpodata/") + session.gKlavuz + QStringLiteral("/DÖKÜMANLAR/Vergi_Levhaları/");
-            if (!QDir().mkpath(folder))
-                throw DownloadFailure{
-                    QStringLiteral("Klasör oluşturulamadı: %1").arg(QDir::toNativeSeparators(folder))};
-            writeFile(folder + name, body);
-            session.gEVergiLevhasiIndirilenFirmaListesi << session.gKlavuz + QStringLiteral(" Vergi Levhası Onay Yılı ") +
-                                                       session.gVergiLevhasiYil;
-        } else {
-            writeFile(session.gAnaDizin + name, body);
-        }
-        session.pr_LogYaz(QLatin1Char('"') + name + QStringLiteral("\" isimli tebligat dosyanız bsşarıyla indirildi."));
+        writeFile(session.gAnaDizin + name, body);
+        session.pr_LogYaz(documentSavedLine(name));
         return session.gAnaDizin + name;
     } catch (const DownloadFailure& failure) {
-        session.pr_LogYaz(QLatin1Char('"') + fileName + QStringLiteral("\" isimli tebligat dosyasını indirirken hata oluştu. ") +
-                  failure.message);
+        session.pr_LogYaz(documentFailedLine(fileName, failure.message));
         return kDosyaIndirilemedi;
     }
 }

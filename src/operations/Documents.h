@@ -22,9 +22,15 @@ QString writeDocument(const QString& path, const QByteArray& body);
 // a folder for it.
 void ChromBeforeDownload(Session& session, const QUrl& url, const QString& suggestedName);
 
-// Our own download of a document into the data folder (e-notifications) or into both tax
-// plate folders (tax plates); the saved path, or kDosyaIndirilemedi.
+// Our own download of a document into the data folder (e-notifications); the saved path, or
+// kDosyaIndirilemedi. (The tax plate batch saves its plates through its own download policy,
+// with the same log lines.)
 QString fn_BelgeIndir(Session& session, const QString& url, const QString& fileName);
+
+// The log line of a document saved under this name.
+QString documentSavedLine(const QString& name);
+// The log line of a document that could not be had: the name the caller gave it, and why.
+QString documentFailedLine(const QString& fileName, const QString& reason);
 
 // Our own download of a document into a folder the person picked; the folder, or
 // kDosyaIndirilemedi.

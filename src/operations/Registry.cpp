@@ -146,7 +146,7 @@ std::vector<OperationRow> makeRows() {
     };
     levha.run = &BtnEVergiLevhasiClick;
     // Each plate is filed under the company whose "Görüntüle" asked for it.
-    levha.download = &levhaDownload;
+    levha.download = &plateDownload;
     rows.push_back(levha);
 
     // "Giriş", and the default row of any other keyword (its button only for "Giriş").

@@ -39,7 +39,7 @@ inline constexpr int LevhaStep = 1000;             // tax plates: after each ste
 inline constexpr int LevhaColour = 500;            // tax plates: before the colour choice
 inline constexpr int LevhaDownloadLimit = 15000;   // tax plates: a company's plate after "Görüntüle"
 inline constexpr int LevhaAnswerLimit = 15000;     // tax plates: a query's answer after "TAMAM"
-inline constexpr int LevhaReread = 250;            // tax plates: between reads of an answer not yet come
+inline constexpr int PosAfterQuery = 500;          // POS query: after "TAMAM", before its answer is awaited
 } // namespace Pause
 
 // A pause or limit of the table above, multiplied by the time scale (at least 0).

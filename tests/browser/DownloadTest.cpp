@@ -191,32 +191,11 @@ protected:
         Documents::SetUp();
         session.cmd = operationCommandLine("EVergiLevhasi");
         session.gEVergiLevhasi = true;
-        session.gKlavuz = QStringLiteral("00123");
-        session.gVergiLevhasiYil = QStringLiteral("2019");
-        session.gVergiLevhasiTarih = QStringLiteral("12.03.2019 10:15:30");
         // The company has pressed "Görüntüle" and waits for its plate.
-        levhaBekle(session, {QStringLiteral("00123"), QStringLiteral("2019"), QStringLiteral("12.03.2019 10:15:30")});
+        awaitPlate(session, {QStringLiteral("00123"), QStringLiteral("2019"), QStringLiteral("12.03.2019 10:15:30")});
     }
     const QString plate = QStringLiteral("2019_00123_Vergi_Levhası_12_03_2019_10_15_30.pdf");
 };
-
-TEST_F(TaxPlates, TwoCopiesAndTheCompanyListed) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("eVergi_Levhaları"));
-    serve(kPdf);
-    EXPECT_EQ(fn_BelgeIndir(session, kUrl, QStringLiteral("levha.pdf")), root() + plate);
-    EXPECT_EQ(contents("eVergi_Levhaları/" + plate), kPdf);
-    EXPECT_EQ(contents("talpodata/00123/DÖKÜMANLAR/Vergi_Levhaları/" + plate), kPdf);
-    EXPECT_EQ(session.gEVergiLevhasiIndirilenFirmaListesi, QStringList{"00123 Vergi Levhası Onay Yılı 2019"});
-    EXPECT_EQ(log(), QStringList{"\"" + plate + "\" isimli tebligat dosyanız bsşarıyla indirildi."});
-}
-
-TEST_F(TaxPlates, MissingPlateFolderFailsBeforeTheSecondCopy) {
-    serve(kPdf);
-    EXPECT_EQ(fn_BelgeIndir(session, kUrl, QStringLiteral("levha.pdf")), kDosyaIndirilemedi);
-    EXPECT_TRUE(tree().isEmpty()) << tree().join(", ").toStdString();
-    EXPECT_TRUE(session.gEVergiLevhasiIndirilenFirmaListesi.isEmpty());
-    EXPECT_TRUE(log().last().startsWith("\"levha.pdf\" isimli tebligat dosyasını indirirken hata oluştu. "));
-}
 
 TEST_F(Documents, DosyaIndirWritesIntoTheChosenFolderAndLogsNothing) {
     const QString folder = dir.path() + "/seçilen";
@@ -322,6 +301,19 @@ TEST_F(TaxPlates, EventDownloadsThePlateFromAQueuedCall) {
     EXPECT_EQ(contents("eVergi_Levhaları/" + plate), kPdf);
     EXPECT_EQ(log(), (QStringList{"\"" + plate + "\" isimli tebligat dosyanız bsşarıyla indirildi.",
                                   "VergiLevhasi.pdf"}));
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+}
+
+// A plate that cannot be had is logged as every other document is (the name the site
+// suggested, the reason), followed by that name; nothing is listed as downloaded.
+TEST_F(TaxPlates, FailedPlateIsLoggedAsEveryDocument) {
+    answer(true, 404, QStringLiteral("HTTP 404"));
+    ChromBeforeDownload(session, QUrl(kUrl), "VergiLevhasi.pdf");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log(), (QStringList{"\"VergiLevhasi.pdf\" isimli tebligat dosyasını indirirken hata oluştu. HTTP 404",
+                                  "VergiLevhasi.pdf"}));
+    EXPECT_TRUE(session.gEVergiLevhasiIndirilenFirmaListesi.isEmpty());
+    EXPECT_TRUE(tree().isEmpty()) << tree().join(", ").toStdString();
     EXPECT_TRUE(dialogs.boxes.isEmpty());
 }
 

@@ -276,7 +276,7 @@ TEST_F(QueriesTest, SharedWaitStartEndsWhenTheFirstWaitsTimeIsUp) {
     s.driver.Sure = s.s.waiter.now() - (scaled(Pause::WaitLimit) - left);
     QElapsedTimer t;
     t.start();
-    EXPECT_THROW(s.driver.pr_MenuSayfasinaGit(MenuSteps::posBilgileri()), SilentAbort);
+    EXPECT_THROW(s.driver.pr_MenuSayfasinaGit(MenuSteps::posInfoEntry()), SilentAbort);
     EXPECT_LT(t.elapsed(), scaled(Pause::WaitLimit) - left / 2 + left);
     EXPECT_TRUE(s.gHataOlustu);
 }
@@ -297,7 +297,7 @@ TEST_F(QueriesTest, MenuStepStopsAfterTheWaitWhenAnErrorWasReportedMeanwhile) {
     Session& s = h->session;
     s.gHataOlustu = true;   // a load error reported while the wait ran
     const qsizetype lines = h->log().size();
-    EXPECT_FALSE(s.driver.pr_MenuSayfasinaGit(MenuSteps::levhaMenu()));
+    EXPECT_FALSE(s.driver.pr_MenuSayfasinaGit(MenuSteps::plateMenuItem()));
     EXPECT_EQ(h->log().mid(lines), (QStringList{QStringLiteral("Mükellef Dosyası sayfasına ulaşılmaya çalışıyor."),
                                                 QStringLiteral("E-Vergi Levhası sayfasına ulaşılamadı.")}));
     EXPECT_EQ(webClicks(), QString());

@@ -301,7 +301,7 @@ TEST(ParserFuzz, TableCellRulesKeepTheMatrixWellFormed) {
                                   QStringLiteral("\" style=\"width"),
                                   QStringLiteral("\" style="),
                                   QStringLiteral("<img title=\"Zarf Aç\" id=\"gen__2006\" style=\"width:16px\">")};
-    const CellRule* rules[] = {&plainCells(), &tebligatListCells(), &tebligatBelgeCells(), &vergiLevhasiCells()};
+    const CellRule* rules[] = {&plainCells(), &tebligatListCells(), &tebligatBelgeCells(), &plateCellRule()};
     TextMatrix grid;   // one matrix for the whole run, as SGrd lives for the tool's run
     const int ran = runBounded(5000, [&](int) {
         RawTable table;
@@ -332,7 +332,7 @@ TEST(ParserFuzz, TableCellRulesKeepTheMatrixWellFormed) {
             int filled = 0;
             for (int c = 0; c < grid.colCount(); ++c)
                 filled += grid.cell(c, r).isEmpty() ? 0 : 1;
-            const int expected = int(row.size()) + (&rule == &vergiLevhasiCells() && row.size() > 4 && row.at(4).ok ? 1 : 0);
+            const int expected = int(row.size()) + (&rule == &plateCellRule() && row.size() > 4 && row.at(4).ok ? 1 : 0);
             ASSERT_EQ(filled, qMin(expected, grid.colCount()));
             for (int c = filled; c < grid.colCount(); ++c)
                 ASSERT_TRUE(grid.cell(c, r).isEmpty());

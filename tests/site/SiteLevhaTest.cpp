@@ -52,7 +52,7 @@ const char* kMenuClass = "csc-rospan csc-title cursor-pointer iv-app-menu-item c
 const QString kEntry = QStringLiteral("Vergi Levhası Bilgileri");
 
 // levha.json with keys of its "levha" block replaced.
-QJsonObject levhaScenario(const QJsonObject& levhaChanges = {}, const QJsonObject& topChanges = {}) {
+QJsonObject plateScenario(const QJsonObject& levhaChanges = {}, const QJsonObject& topChanges = {}) {
     QFile f(TrainingSite::scenarioPath(QStringLiteral("levha")));
     f.open(QIODevice::ReadOnly);
     QJsonObject scenario = QJsonDocument::fromJson(f.readAll()).object();
@@ -82,7 +82,7 @@ QString pdfText(const QByteArray& pdf) {
 
 class LevhaHttp : public ::testing::Test, protected InProcessSite {
 protected:
-    void SetUp() override { ASSERT_EQ(loadScenario(levhaScenario()), QString()); }
+    void SetUp() override { ASSERT_EQ(loadScenario(plateScenario()), QString()); }
 
     Answer call(const QString& name, const QJsonObject& body, bool withToken = true) {
         return send("POST", QStringLiteral("/api/levha/") + name + (withToken ? QStringLiteral("?token=") + token : QString()),
@@ -182,7 +182,7 @@ TEST_F(LevhaHttp, TheViewAnswersThePlatesDocumentWhoseTextHoldsItsPdfText) {
 
     // The block's delay and window, and a plate's own download delay, reach the page.
     ASSERT_EQ(send("POST", QStringLiteral("/_control/scenario"),
-                   QJsonDocument(levhaScenario({{"viewDelayMs", 700}, {"viewInNewWindow", true}})).toJson())
+                   QJsonDocument(plateScenario({{"viewDelayMs", 700}, {"viewInNewWindow", true}})).toJson())
                   .status,
               200);
     token = state.openSession(QStringLiteral("kullaniciKodu"))->token;
@@ -198,17 +198,17 @@ TEST_F(LevhaHttp, ARefusedLevhaBlockLeavesTheScenarioInUse) {
         QJsonObject scenario;
         const char* reason;
     };
-    QJsonObject notAnObject = levhaScenario();
+    QJsonObject notAnObject = plateScenario();
     notAnObject.insert("levha", 5);
     const QList<Case> cases = {
         {"block", notAnObject, "\"levha\""},
-        {"taxpayers", levhaScenario({{"mukellefler", QJsonObject{}}}), "mukellefler"},
-        {"plate", levhaScenario({{"mukellefler", QJsonArray{QJsonObject{{"levhalar", QJsonArray{5}}}}}}), "plate"},
+        {"taxpayers", plateScenario({{"mukellefler", QJsonObject{}}}), "mukellefler"},
+        {"plate", plateScenario({{"mukellefler", QJsonArray{QJsonObject{{"levhalar", QJsonArray{5}}}}}}), "plate"},
         {"same code twice",
-         levhaScenario({{"mukellefler", QJsonArray{QJsonObject{{"vergiNo", "1"}, {"levhalar", QJsonArray{plate}}},
+         plateScenario({{"mukellefler", QJsonArray{QJsonObject{{"vergiNo", "1"}, {"levhalar", QJsonArray{plate}}},
                                                    QJsonObject{{"vergiNo", "2"}, {"levhalar", QJsonArray{plate}}}}}}),
          "onayKodu"},
-        {"no code", levhaScenario({{"mukellefler", QJsonArray{QJsonObject{{"levhalar", QJsonArray{QJsonObject{}}}}}}}),
+        {"no code", plateScenario({{"mukellefler", QJsonArray{QJsonObject{{"levhalar", QJsonArray{QJsonObject{}}}}}}}),
          "onayKodu"},
     };
     for (const Case& c : cases) {
@@ -302,9 +302,9 @@ QVector<etb::VergiLevhasiRow> plates(QWebEnginePage* page, bool* found = nullptr
             table.rows.append(row);
         }
         etb::TextMatrix grid;
-        etb::levhaTablosunuAktar(table, grid);
-        if (etb::levhaTablosuMu(grid)) {
-            out = etb::levhaSatirlari(grid);
+        etb::copyPlateTable(table, grid);
+        if (etb::isPlateTable(grid)) {
+            out = etb::plateRows(grid);
             if (found)
                 *found = true;
         }
@@ -420,7 +420,7 @@ TEST_F(LevhaBrowser, BothViewsReachTheFormAndReadThePlateTableAsTheToolDoes) {
             for (int r = 0; r < rows.size() && r < c.codes.size(); ++r) {
                 EXPECT_EQ(rows.at(r).OnayKodu, c.codes.at(r));
                 EXPECT_EQ(rows.at(r).ButonName, QStringLiteral("gen__%1").arg(20104 + 10 * r));
-                EXPECT_TRUE(etb::onayZamaniOku(rows.at(r).OnayZamani).has_value()) << qPrintable(rows.at(r).OnayZamani);
+                EXPECT_TRUE(etb::readApprovalTime(rows.at(r).OnayZamani).has_value()) << qPrintable(rows.at(r).OnayZamani);
                 EXPECT_EQ(rows.at(r).OnayZamani.mid(2, 1), "/");
             }
         }
@@ -476,7 +476,7 @@ TEST_F(LevhaBrowser, ThePlateComesAsADownloadInTheSameWindowOrFromANewWindow) {
 
     // From a new window, late: a view that opens the window gets the download in the new
     // window's page; a view that drops new windows gets nothing.
-    ASSERT_TRUE(site.loadScenario(levhaScenario({{"viewInNewWindow", true}, {"viewDelayMs", 400}})));
+    ASSERT_TRUE(site.loadScenario(plateScenario({{"viewInNewWindow", true}, {"viewDelayMs", 400}})));
     View acting(&owner, true);
     View reading(&owner, false);
     login(acting, reading);

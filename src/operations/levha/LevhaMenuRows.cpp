@@ -14,19 +14,19 @@ const QString kLevhaFailure = QStringLiteral("Vergi Levhası Bilgileri sayfasın
 
 // announce, start, pause before a fresh start, wait text, wait class, failure text, reached,
 // pause before the click, click text, click class, Chromium click, pause after.
-const MenuStep& levhaMenu() {
+const MenuStep& plateMenuItem() {
     static const MenuStep m = menuStep(QStringLiteral("Mükellef Dosyası sayfasına ulaşılmaya çalışıyor."), fresh, 0,
                                        kEVergiLevhasi, kMenuClass,
                                        QStringLiteral("E-Vergi Levhası sayfasına ulaşılamadı."), {}, 0, kEVergiLevhasi,
                                        kMenuClass, true, 0);
     return m;
 }
-const MenuStep& levhaBilgileri() {
+const MenuStep& plateInfoEntry() {
     static const MenuStep m =
         menuStep({}, fresh, 1000, kLevhaBilgileri, {}, kLevhaFailure, {}, 0, kLevhaBilgileri, {}, false, 0);
     return m;
 }
-const MenuStep& levhaBilgileriBekle() {
+const MenuStep& plateInfoEntryAgain() {
     static const MenuStep m = menuStep({}, fresh, 1000, kLevhaBilgileri, {}, kLevhaFailure, {}, 0, {}, {}, false, 0);
     return m;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "operations/levha/LevhaDosyalari.h"
+#include "operations/levha/PlateFiles.h"
 #include "operations/levha/VergiLevhasiList.h"
 #include "session/Session.h"
 
@@ -12,28 +12,28 @@ namespace etb {
 struct LevhaState {
     // MemVergiLevhasi: the plates of the company being processed.
     QVector<VergiLevhasiRow> MemVergiLevhasi;
-    // The last query whose answer was read: a later query's read showing the same plates
-    // still shows this answer.
-    std::optional<LevhaOkumasi> sonCevap;
+    // The companies whose plate could not be had (a step ran out of time, an element never
+    // came, the download failed): their lines close the batch's message.
+    QStringList failures;
     // The company whose "Görüntüle" was pressed and whose plate has not arrived yet, with the
     // naming fields of that press; empty while nobody waits (a download then is dropped).
-    std::optional<LevhaAdlandirma> bekleyen;
+    std::optional<PlateNaming> awaited;
     // Counts the presses; a queued save marks its press done only while no later press came.
-    quint64 basim = 0;
-    bool indirmeGeldi = false;   // the awaited download event has come
-    bool indirmeBitti = false;   // its save has ended (saved or failed)
+    quint64 presses = 0;
+    bool downloadArrived = false;   // the awaited download event has come
+    bool saveEnded = false;   // its save has ended (saved or failed)
 };
 
 inline LevhaState& levhaState(Session& session) { return session.state<LevhaState>(); }
 
 // The company's "Görüntüle" is being pressed now: the plate that answers it is filed under
 // these naming fields, whenever it arrives, as long as the company still waits for it.
-inline void levhaBekle(Session& session, const LevhaAdlandirma& adlandirma) {
+inline void awaitPlate(Session& session, const PlateNaming& naming) {
     LevhaState& st = levhaState(session);
-    st.bekleyen = adlandirma;
-    ++st.basim;
-    st.indirmeGeldi = false;
-    st.indirmeBitti = false;
+    st.awaited = naming;
+    ++st.presses;
+    st.downloadArrived = false;
+    st.saveEnded = false;
 }
 
 } // namespace etb

@@ -16,20 +16,26 @@ namespace {
 const QString kMaskField = QStringLiteral("csc-maskfield");
 const QString kButton = QStringLiteral("csc-button");
 
-// The "Görüntüle" button of the reading view (class "csc-button", the value or the id), as
-// the class-and-value click looks for it; nothing when the page shows none.
-std::optional<QString> goruntuleDugmesi(ReadingView& web) {
-    const QString text = QStringLiteral("Görüntüle");
+// How one company's turn ended for the batch.
+enum class CompanyEnd {
+    Next,      // the batch goes on with the next company
+    EndBatch,  // the query form is gone: no company can be queried any more
+};
+
+// A company whose plate could not be had because a step ran out of time or its element never
+// came: the line in the log and, at the end, in the batch's message.
+void companyFailed(Session& session, const QString& line) {
+    session.pr_LogYaz(line);
+    levhaState(session).failures << line;
+}
+
+// The plate table: a table of the reading view holding the first header.
+Query plateTables() {
     Query q;
-    q.source = Source::ByClass;
-    q.arg = kButton;
-    q.any = {Rule{{Test{Prop::Value, Test::Equals, text}}}, Rule{{Test{Prop::Id, Test::Equals, text}}}};
-    q.props = {Prop::Id};
-    q.limit = 1;
-    const QVector<Element> found = web.query(q);
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first().values.value(0);
+    q.source = Source::ByTag;
+    q.arg = QStringLiteral("TABLE");
+    q.any = {Rule{{Test{Prop::TextContent, Test::Contains, kPlateHeaders.first()}}}};
+    return q;
 }
 
 // Presses "Görüntüle" in the acting view for one company (while its page shows the chosen
@@ -37,111 +43,139 @@ std::optional<QString> goruntuleDugmesi(ReadingView& web) {
 // or has failed. The naming fields are the company's, taken at the press: the company waits
 // from the click on, so a download started by an earlier press during the pause before it is
 // not taken for this one.
-void goruntuleVeBekle(Session& session, const LevhaAdlandirma& adlandirma, const QString& onayKodu) {
+void viewAndAwaitPlate(Session& session, const PlateNaming& naming, const QString& approvalCode) {
     LevhaState& st = levhaState(session);
-    const std::optional<QString> id = goruntuleDugmesi(session.s.web);
-    if (!id) {
-        session.pr_LogYaz(adlandirma.klavuz + QStringLiteral(" Vergi levhası görüntülenemedi: \"Görüntüle\" düğmesi bulunamadı."));
+    Waiter& waiter = session.s.waiter;
+    // The "Görüntüle" button of the reading view (class "csc-button", the value or the id), as
+    // the class-and-value click looks for it.
+    const QString text = QStringLiteral("Görüntüle");
+    Query q;
+    q.source = Source::ByClass;
+    q.arg = kButton;
+    q.any = {Rule{{Test{Prop::Value, Test::Equals, text}}}, Rule{{Test{Prop::Id, Test::Equals, text}}}};
+    q.props = {Prop::Id};
+    const std::optional<Element> button = session.driver.awaitElement(
+        q, QStringLiteral("BtnEVergiLevhasiClick: the \"Görüntüle\" button (class \"csc-button\") of the reading view"),
+        Pause::ElementLimit);
+    if (!button) {
+        companyFailed(session, naming.klavuz +
+                                   QStringLiteral(" Vergi levhası görüntülenemedi: \"Görüntüle\" düğmesi sayfada belirmedi."));
         return;
     }
+    const QString id = button->values.value(0);
     session.s.ui.setActivePage(Page::TSChrom);
     session.pr_SureBekle(Pause::ChromClick);
-    levhaBekle(session, adlandirma);
-    session.driver.CodeStr = ChromScripts::clickByIdWhenCellShows(*id, onayKodu);
+    awaitPlate(session, naming);
+    session.driver.CodeStr = ChromScripts::clickByIdWhenCellShows(id, approvalCode);
     session.driver.runChromScript(session.driver.CodeStr);
-    const qint32 start = session.s.waiter.now();
+    const qint32 start = waiter.now();
     // The site's moment to answer, then the rest of the company's limit. A plate that has
     // arrived is saved from a queued call: its save is let finish (its own limits bound it).
     session.pr_SureBekle(Pause::LevhaStep);
-    const qint64 limit = scaled(Pause::LevhaDownloadLimit);
-    const qint64 saveLimit = limit + scaled(Pause::DocumentTotal);
-    while (!st.indirmeBitti) {
-        const qint64 passed = tickDistance(start, session.s.waiter.now());
-        if (passed > (st.indirmeGeldi ? saveLimit : limit))
-            break;
-        session.s.waiter.pumpOnce(20);
+    const bool arrived = waiter.waitForFrom(
+        start,
+        QStringLiteral("BtnEVergiLevhasiClick: the plate document of %1 after \"Görüntüle\" (its download event)")
+            .arg(naming.klavuz),
+        Pause::LevhaDownloadLimit, [&st] { return st.downloadArrived; });
+    if (!arrived) {
+        companyFailed(session, naming.klavuz +
+                                   QStringLiteral(" Vergi levhası indirilemedi: belge beklenen sürede gelmedi."));
+    } else if (!waiter.waitForFrom(start,
+                                   QStringLiteral("BtnEVergiLevhasiClick: the save of the plate of %1").arg(naming.klavuz),
+                                   Pause::LevhaDownloadLimit + Pause::DocumentTotal, [&st] { return st.saveEnded; })) {
+        companyFailed(session, naming.klavuz +
+                                   QStringLiteral(" Vergi levhası kaydedilemedi: kayıt beklenen sürede bitmedi."));
     }
-    if (!st.indirmeGeldi)
-        session.pr_LogYaz(adlandirma.klavuz +
-                          QStringLiteral(" Vergi levhası indirilemedi: belge beklenen sürede gelmedi."));
     // Whatever comes from now on is nobody's.
-    st.bekleyen.reset();
+    st.awaited.reset();
 }
 
-// Reads the query's plates into MemVergiLevhasi. A site slow to answer still shows the
-// previous query's table (or none yet): the table is read again until the answer has come,
-// within its limit. False when it did not come; nothing read is kept then.
-bool sorguCevabiniOku(Session& session, const LevhaNumaralari& numaralar) {
+// Reads the answer to the company's query into MemVergiLevhasi. What stood on the page before
+// "TAMAM" was marked: the answer is a plate table that was not there (a previous company's
+// table, or its "Kayıt bulunamadı.", is never taken for this one's). False when no answer came
+// within its limit; nothing is read then.
+bool readQueryAnswer(Session& session, const QString& klavuz) {
     LevhaState& st = levhaState(session);
-    const QString sorgu = numaralar.vergiNoAlani.value_or(QString()) + QLatin1Char('|') +
-                          numaralar.tcKimlikNoAlani.value_or(QString());
-    const qint32 start = session.s.waiter.now();
-    for (;;) {
-        st.MemVergiLevhasi.clear();
-        const bool tabloVar = pr_GetVergiLevhasiList(session);
-        LevhaOkumasi okuma{sorgu, tabloVar, {}};
-        for (const VergiLevhasiRow& row : st.MemVergiLevhasi)
-            okuma.onayKodlari << row.OnayKodu;
-        if (!cevapGelmedi(okuma, st.sonCevap)) {
-            st.sonCevap = okuma;
-            return true;
-        }
-        if (tickDistance(start, session.s.waiter.now()) > scaled(Pause::LevhaAnswerLimit)) {
+    st.MemVergiLevhasi.clear();
+    Query answer = plateTables();
+    answer.any.first().all.append(Test{Prop::Marked, Test::Equals, QString()});
+    answer.limit = 1;
+    return session.s.waiter.waitFor(
+        QStringLiteral("BtnEVergiLevhasiClick: the answer to the plate query of %1 (a new plate table)").arg(klavuz),
+        Pause::LevhaAnswerLimit, [&] {
+            if (session.s.web.query(answer).isEmpty())
+                return false;
             st.MemVergiLevhasi.clear();
-            return false;
-        }
-        session.pr_SureBekle(Pause::LevhaReread);
-    }
+            pr_GetVergiLevhasiList(session);
+            return true;
+        });
 }
 
 // One company: the query form, its plates, the plate choice and "Görüntüle".
-void levhaFirmasiIsle(Session& session, const LevhaFirmasi& firma, std::optional<int> istenenYil) {
+CompanyEnd processCompany(Session& session, const PlateCompany& company, std::optional<int> wantedYear) {
     LevhaState& st = levhaState(session);
     SiteDriver& d = session.driver;
-    const QString& klavuz = firma.klavuz;
+    const QString& klavuz = company.klavuz;
+    const auto formGone = [&](const QString& what) {
+        companyFailed(session, klavuz + QStringLiteral(" Vergi levhası sorgulanamadı: ") + what +
+                                   QStringLiteral(" sayfada belirmedi; toplu işlem durduruldu."));
+        return CompanyEnd::EndBatch;
+    };
 
     // The form emptied, then the numbers by their lengths.
-    d.fn_DegerleTikla(QStringLiteral("TEMİZLE"), kButton, true);
+    if (!d.fn_DegerleTikla(QStringLiteral("TEMİZLE"), kButton, true))
+        return formGone(QStringLiteral("\"TEMİZLE\" düğmesi"));
     session.pr_SureBekle(Pause::LevhaStep);
-    const LevhaNumaralari numaralar = levhaNumaralari(firma.vergino, firma.TCNo);
-    if (numaralar.vergiNoAlani)
-        d.pr_AlanDoldur(QStringLiteral("rel=\"mukellefVergiNo\""), kMaskField, *numaralar.vergiNoAlani, false);
-    if (numaralar.tcKimlikNoAlani)
-        d.pr_AlanDoldur(QStringLiteral("rel=\"mukellefTCKimlikNo\""), kMaskField, *numaralar.tcKimlikNoAlani, false);
-    if (!numaralar.sorgula) {
+    const CompanyNumbers numbers = companyNumbers(company.vergino, company.TCNo);
+    if (numbers.taxNumberField &&
+        !d.pr_AlanDoldur(QStringLiteral("rel=\"mukellefVergiNo\""), kMaskField, *numbers.taxNumberField, false))
+        return formGone(QStringLiteral("vergi kimlik no alanı"));
+    if (numbers.identityNumberField &&
+        !d.pr_AlanDoldur(QStringLiteral("rel=\"mukellefTCKimlikNo\""), kMaskField, *numbers.identityNumberField, false))
+        return formGone(QStringLiteral("T.C. kimlik no alanı"));
+    if (!numbers.query) {
         // Not queried: the plates the page still shows are the previous company's.
-        session.pr_LogYaz(hataliNumaraSatiri(klavuz));
-        session.pr_LogYaz(levhaBulunamadiSatiri(klavuz));
-        return;
+        session.pr_LogYaz(wrongNumberLine(klavuz));
+        session.pr_LogYaz(noPlateLine(klavuz));
+        return CompanyEnd::Next;
     }
-    d.fn_DegerleTikla(QStringLiteral("TAMAM"), kButton, true);
+    // What the page shows before the query is not its answer.
+    session.s.web.markAll(plateTables());
+    if (!d.fn_DegerleTikla(QStringLiteral("TAMAM"), kButton, true))
+        return formGone(QStringLiteral("\"TAMAM\" düğmesi"));
     session.pr_SureBekle(Pause::LevhaStep);
-    if (!sorguCevabiniOku(session, numaralar)) {
-        session.pr_LogYaz(cevapGelmediSatiri(klavuz));
-        session.pr_LogYaz(levhaBulunamadiSatiri(klavuz));
-        return;
+    if (!readQueryAnswer(session, klavuz)) {
+        companyFailed(session, noAnswerLine(klavuz));
+        return CompanyEnd::Next;
     }
     session.pr_SureBekle(Pause::LevhaStep);
 
     // The plate of the wanted year, else the first one.
-    const LevhaSecimi secim = levhaSec(st.MemVergiLevhasi, istenenYil, klavuz);
-    for (const QString& line : secim.loglar)
+    const PlateChoice choice = choosePlate(st.MemVergiLevhasi, wantedYear, klavuz);
+    for (const QString& line : choice.logLines)
         session.pr_LogYaz(line);
-    if (secim.satir >= 0) {
-        session.gVergiLevhasiYil = secim.yil;
-        session.gVergiLevhasiTarih = secim.tarih;
+    if (choice.row >= 0) {
+        session.gVergiLevhasiYil = choice.year;
+        session.gVergiLevhasiTarih = choice.approvalTime;
         // The acting view gets its "TAMAM" a click pause later than the reading view: it acts
         // only once its page shows the chosen plate, never on the previous company's table.
-        const QString onayKodu = st.MemVergiLevhasi.at(secim.satir).OnayKodu;
-        d.pr_SinifElemanTikla(QStringLiteral("csc-mini-button"), secim.ButonName, true, onayKodu);
+        const QString approvalCode = st.MemVergiLevhasi.at(choice.row).OnayKodu;
+        if (!d.pr_SinifElemanTikla(QStringLiteral("csc-mini-button"), choice.ButonName, true, approvalCode)) {
+            companyFailed(session, klavuz + QStringLiteral(" Vergi levhası seçilemedi: seçme düğmesi sayfada belirmedi."));
+            return CompanyEnd::Next;
+        }
         session.pr_SureBekle(Pause::LevhaColour);
-        d.fn_DegerleTikla(QStringLiteral("vrglvhRenk-gen__"), QStringLiteral("csc-radiobutton"), true);
+        if (!d.fn_DegerleTikla(QStringLiteral("vrglvhRenk-gen__"), QStringLiteral("csc-radiobutton"), true)) {
+            companyFailed(session, klavuz + QStringLiteral(" Vergi levhası görüntülenemedi: renk seçimi sayfada belirmedi."));
+            return CompanyEnd::Next;
+        }
         session.pr_SureBekle(Pause::LevhaStep);
-        goruntuleVeBekle(session, LevhaAdlandirma{klavuz, secim.yil, secim.tarih}, onayKodu);
+        viewAndAwaitPlate(session, PlateNaming{klavuz, choice.year, choice.approvalTime}, approvalCode);
         pr_SekmeleriKapat(session);
     }
     if (st.MemVergiLevhasi.isEmpty())
-        session.pr_LogYaz(levhaBulunamadiSatiri(klavuz));
+        session.pr_LogYaz(noPlateLine(klavuz));
+    return CompanyEnd::Next;
 }
 
 } // namespace
@@ -154,7 +188,7 @@ void BtnEVergiLevhasiClick(Session& session) {
     const FormClosedAtEnd closeAtEnd(session.s.ui);
     struct NobodyWaitsAtEnd {
         LevhaState& st;
-        ~NobodyWaitsAtEnd() { st.bekleyen.reset(); }
+        ~NobodyWaitsAtEnd() { st.awaited.reset(); }
     } nobodyWaits{st};
 
     // Log in (the form is hidden before the wait for the site's answer).
@@ -163,11 +197,11 @@ void BtnEVergiLevhasiClick(Session& session) {
         return;
 
     // The plate page: the menu item, the entry, the entry again and its list item.
-    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::levhaMenu()))
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::plateMenuItem()))
         return;
-    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::levhaBilgileri()))
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::plateInfoEntry()))
         return;
-    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::levhaBilgileriBekle()))
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::plateInfoEntryAgain()))
         return;
     session.driver.pr_AltMenuTikla(QStringLiteral("Vergi Levhası Bilgileri"));
     session.pr_SureBekle(Pause::LevhaStep);
@@ -175,57 +209,61 @@ void BtnEVergiLevhasiClick(Session& session) {
 
     // The companies of the key list.
     session.gEVergiLevhasiIndirilenFirmaListesi.clear();
-    const FirmalarListesiSorgusu sorgu = QFirmalarListesi(session.gKlavuzListesi);
-    const QVector<LevhaFirmasi> firmalar = levhaFirmalari(session.s.db.read(sorgu.statement, {}));
-    if (firmalar.isEmpty()) {
-        session.pr_LogYaz(firmaListesiBosSatiri(sorgu.text));
+    st.failures.clear();
+    const CompanyListQuery companyQuery = QFirmalarListesi(session.gKlavuzListesi);
+    const QVector<PlateCompany> companies = plateCompanies(session.s.db.read(companyQuery.statement, {}));
+    if (companies.isEmpty()) {
+        session.pr_LogYaz(emptyCompanyListLine(companyQuery.text));
         return;
     }
     // A wanted year that is not a number: every company gets its first plate.
-    const std::optional<int> istenenYil = istenenYilOku(session.gPosDonemYil);
-    if (!istenenYil && !session.gPosDonemYil.trimmed().isEmpty())
-        session.pr_LogYaz(istenenYilHataliSatiri(session.gPosDonemYil));
+    const std::optional<int> wantedYear = readWantedYear(session.gPosDonemYil);
+    if (!wantedYear && !session.gPosDonemYil.trimmed().isEmpty())
+        session.pr_LogYaz(wantedYearNotANumberLine(session.gPosDonemYil));
 
     {
         // The form is hidden for the batch: a small window shows which company it is at,
         // until the last one is done.
-        BatchProgress progress(session.s.progress, int(firmalar.size()));
-        for (int i = 0; i < firmalar.size(); ++i) {
+        BatchProgress progress(session.s.progress, int(companies.size()));
+        for (int i = 0; i < companies.size(); ++i) {
             session.s.waiter.pumpOnce(0);
-            const LevhaFirmasi& firma = firmalar.at(i);
-            progress.at(i + 1, firma.klavuz);
-            session.gKlavuz = firma.klavuz;
-            session.pr_LogYaz(isleriBasliyorSatiri(firma.klavuz));
+            const PlateCompany& company = companies.at(i);
+            progress.at(i + 1, company.klavuz);
+            session.gKlavuz = company.klavuz;
+            session.pr_LogYaz(companyStartLine(company.klavuz));
             // A page that fails for one company is that company's failure; the batch goes on.
+            CompanyEnd end = CompanyEnd::Next;
             try {
-                levhaFirmasiIsle(session, firma, istenenYil);
+                end = processCompany(session, company, wantedYear);
             } catch (const DomError& e) {
-                st.bekleyen.reset();
-                session.pr_LogYaz(firma.klavuz + QStringLiteral(" Vergi levhası işlemleri sırasında hata oluştu: ") +
-                                  QString::fromUtf8(e.what()));
+                st.awaited.reset();
+                companyFailed(session, company.klavuz + QStringLiteral(" Vergi levhası işlemleri sırasında hata oluştu: ") +
+                                           QString::fromUtf8(e.what()));
             }
-            session.pr_LogYaz(isleriBittiSatiri(firma.klavuz));
+            session.pr_LogYaz(companyDoneLine(company.klavuz));
+            if (end == CompanyEnd::EndBatch)
+                break;
         }
     }
 
-    const QString mesaj = kapanisMesaji(session.gEVergiLevhasiIndirilenFirmaListesi);
-    if (!mesaj.isEmpty())
-        session.s.dialogs.plainMessage(mesaj);
+    const QString message = closingMessage(session.gEVergiLevhasiIndirilenFirmaListesi, st.failures);
+    if (!message.isEmpty())
+        session.s.dialogs.plainMessage(message);
 }
 
 bool pr_GetVergiLevhasiList(Session& session) {
     LevhaState& st = levhaState(session);
     Waiter& waiter = session.s.waiter;
     TableReader reader;
-    reader.rule = vergiLevhasiCells();
+    reader.rule = plateCellRule();
     reader.pumpPerTable = true;
-    bool tabloVar = false;
-    reader.takeOver = [&st, &waiter, &tabloVar](const TextMatrix& grid) {
-        tabloVar = tabloVar || levhaTablosuMu(grid);
-        st.MemVergiLevhasi += levhaSatirlari(grid, [&waiter] { waiter.pumpOnce(0); });
+    bool plateTableFound = false;
+    reader.takeOver = [&st, &waiter, &plateTableFound](const TextMatrix& grid) {
+        plateTableFound = plateTableFound || isPlateTable(grid);
+        st.MemVergiLevhasi += plateRows(grid, [&waiter] { waiter.pumpOnce(0); });
     };
     session.driver.pr_TablolariTara(reader);
-    return tabloVar;
+    return plateTableFound;
 }
 
 void pr_SekmeleriKapat(Session& session) {
@@ -244,43 +282,45 @@ void pr_SekmeleriKapat(Session& session) {
     }
 }
 
-bool levhaDownload(Session& session, const QUrl& url, const QString& suggestedName) {
+bool plateDownload(Session& session, const QUrl& url, const QString& suggestedName) {
     if (!session.gEVergiLevhasi)
         return false;
     LevhaState& st = levhaState(session);
-    if (!st.bekleyen || st.indirmeGeldi) {
+    if (!st.awaited || st.downloadArrived) {
         session.pr_LogYaz(QStringLiteral("Beklenmeyen vergi levhası indirmesi yok sayıldı: ") + suggestedName);
         return true;
     }
-    const LevhaAdlandirma adlandirma = *st.bekleyen;
-    st.bekleyen.reset();
-    st.indirmeGeldi = true;
-    const quint64 basim = st.basim;
+    const PlateNaming naming = *st.awaited;
+    st.awaited.reset();
+    st.downloadArrived = true;
+    const quint64 presses = st.presses;
     Session* s = &session;
     const QString address = url.toString(QUrl::FullyEncoded);
-    session.post([s, adlandirma, address, suggestedName, basim] {
-        levhaIndir(*s, adlandirma, address, suggestedName);
+    session.post([s, naming, address, suggestedName, presses] {
+        fetchPlate(*s, naming, address, suggestedName);
         LevhaState& now = levhaState(*s);
-        if (now.basim == basim)
-            now.indirmeBitti = true;
+        if (now.presses == presses)
+            now.saveEnded = true;
     });
     return true;
 }
 
-bool levhaIndir(Session& session, const LevhaAdlandirma& adlandirma, const QString& address,
+bool fetchPlate(Session& session, const PlateNaming& naming, const QString& address,
                 const QString& suggestedName) {
     QByteArray body;
     QString reason = fetchDocument(session.s.http, address, &body);
     if (reason.isEmpty())
-        reason = levhaKaydet(session.gAnaDizin, adlandirma, body);
+        reason = savePlate(session.gAnaDizin, naming, body);
+    // The lines every downloaded document gets, then the name the site suggested.
     if (!reason.isEmpty()) {
-        session.pr_LogYaz(adlandirma.klavuz + QStringLiteral(" Vergi levhası indirilemedi (\"") + suggestedName +
-                          QStringLiteral("\"): ") + reason);
+        session.pr_LogYaz(documentFailedLine(suggestedName, reason));
+        session.pr_LogYaz(suggestedName);
+        levhaState(session).failures << naming.klavuz + QStringLiteral(" Vergi levhası indirilemedi: ") + reason;
         return false;
     }
-    const QString name = levhaYollari(session.gAnaDizin, adlandirma).dosyaAdi;
-    session.gEVergiLevhasiIndirilenFirmaListesi << indirilenLevhaSatiri(adlandirma.klavuz, adlandirma.yil);
-    session.pr_LogYaz(QLatin1Char('"') + name + QStringLiteral("\" isimli tebligat dosyanız bsşarıyla indirildi."));
+    const QString name = platePaths(session.gAnaDizin, naming).fileName;
+    session.gEVergiLevhasiIndirilenFirmaListesi << downloadedPlateLine(naming.klavuz, naming.year);
+    session.pr_LogYaz(documentSavedLine(name));
     session.pr_LogYaz(suggestedName);
     return true;
 }

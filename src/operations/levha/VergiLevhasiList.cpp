@@ -38,7 +38,7 @@ VergiLevhasiRow VergiLevhasiRow::fitted(VergiLevhasiRow row) {
     return row;
 }
 
-const CellRule& vergiLevhasiCells() {
+const CellRule& plateCellRule() {
     static const CellRule rule{{kButtonColumn}, [](TextMatrix& grid, int row, int col, const RawCell& cell) {
                                    if (col == kButtonColumn)
                                        grid.append(row, plateButtonId(cell.html));
@@ -47,28 +47,28 @@ const CellRule& vergiLevhasiCells() {
     return rule;
 }
 
-QVector<int> levhaHtmlColumns() { return vergiLevhasiCells().htmlColumns; }
+QVector<int> plateHtmlColumns() { return plateCellRule().htmlColumns; }
 
-void levhaCells(const RawRow& cells, TextMatrix& grid, int row) {
-    pr_SatirGrideAktar(cells, grid, row, vergiLevhasiCells());
+void copyPlateRow(const RawRow& cells, TextMatrix& grid, int row) {
+    pr_SatirGrideAktar(cells, grid, row, plateCellRule());
 }
 
-void levhaTablosunuAktar(const RawTable& table, TextMatrix& grid) {
-    pr_TabloGrideAktar(table, grid, vergiLevhasiCells());
+void copyPlateTable(const RawTable& table, TextMatrix& grid) {
+    pr_TabloGrideAktar(table, grid, plateCellRule());
 }
 
-bool levhaTablosuMu(const TextMatrix& grid) {
+bool isPlateTable(const TextMatrix& grid) {
     if (grid.rowCount() < 1)
         return false;
-    for (int col = 0; col < kLevhaBasliklari.size(); ++col)
-        if (grid.cell(col, 0) != kLevhaBasliklari.at(col))
+    for (int col = 0; col < kPlateHeaders.size(); ++col)
+        if (grid.cell(col, 0) != kPlateHeaders.at(col))
             return false;
     return true;
 }
 
-QVector<VergiLevhasiRow> levhaSatirlari(const TextMatrix& grid, const std::function<void()>& beforeEachRow) {
+QVector<VergiLevhasiRow> plateRows(const TextMatrix& grid, const std::function<void()>& beforeEachRow) {
     QVector<VergiLevhasiRow> rows;
-    if (!levhaTablosuMu(grid))
+    if (!isPlateTable(grid))
         return rows;
     for (int r = 1; r < grid.rowCount(); ++r) {
         if (beforeEachRow)
@@ -81,30 +81,23 @@ QVector<VergiLevhasiRow> levhaSatirlari(const TextMatrix& grid, const std::funct
     return rows;
 }
 
-bool cevapGelmedi(const LevhaOkumasi& simdi, const std::optional<LevhaOkumasi>& sonCevap) {
-    if (!simdi.tabloVar)
-        return true;
-    return sonCevap && !simdi.onayKodlari.isEmpty() && simdi.sorgu != sonCevap->sorgu &&
-           simdi.onayKodlari == sonCevap->onayKodlari;
-}
-
-std::optional<OnayZamani> onayZamaniOku(const QString& onayZamani) {
-    QString metin = onayZamani;
-    metin.replace(QLatin1Char('/'), QLatin1Char('.'));
+std::optional<ApprovalTime> readApprovalTime(const QString& text) {
+    QString shown = text;
+    shown.replace(QLatin1Char('/'), QLatin1Char('.'));
     // Day.month.year, then optionally hour:minute and optionally :second; ASCII digits only.
     static const QRegularExpression form(QStringLiteral(
         "^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4})(?:[ \\t]+([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2}))?)?$"));
-    const QRegularExpressionMatch m = form.match(trimmedText(metin));
+    const QRegularExpressionMatch m = form.match(trimmedText(shown));
     if (!m.hasMatch())
         return std::nullopt;
-    const QDate tarih(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    const QTime saat(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!tarih.isValid() || !saat.isValid())
+    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return OnayZamani{metin, tarih, saat};
+    return ApprovalTime{shown, date, time};
 }
 
-std::optional<int> istenenYilOku(const QString& gPosDonemYil) {
+std::optional<int> readWantedYear(const QString& gPosDonemYil) {
     static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]{1,9}$"));
     const QString text = trimmedText(gPosDonemYil);
     if (!digits.match(text).hasMatch())
@@ -112,78 +105,87 @@ std::optional<int> istenenYilOku(const QString& gPosDonemYil) {
     return text.toInt();
 }
 
-LevhaSecimi levhaSec(const QVector<VergiLevhasiRow>& rows, std::optional<int> istenenYil, const QString& klavuz) {
-    LevhaSecimi secim;
+PlateChoice choosePlate(const QVector<VergiLevhasiRow>& rows, std::optional<int> wantedYear, const QString& klavuz) {
+    PlateChoice choice;
     for (int i = 0; i < rows.size(); ++i) {
         const VergiLevhasiRow& row = rows.at(i);
-        const std::optional<OnayZamani> zaman = onayZamaniOku(row.OnayZamani);
-        if (!zaman) {
-            secim.loglar << klavuz + QStringLiteral(" onay zamanı okunamayan vergi levhası atlandı: ") + row.OnayKodu +
+        const std::optional<ApprovalTime> approval = readApprovalTime(row.OnayZamani);
+        if (!approval) {
+            choice.logLines << klavuz + QStringLiteral(" onay zamanı okunamayan vergi levhası atlandı: ") + row.OnayKodu +
                                 QStringLiteral(" (\"") + row.OnayZamani + QStringLiteral("\")");
             continue;
         }
         if (row.ButonName.isEmpty() || row.ButonName == kEkleme) {
-            secim.loglar << klavuz + QStringLiteral(" seçme düğmesi olmayan vergi levhası atlandı: ") + row.OnayKodu;
+            choice.logLines << klavuz + QStringLiteral(" seçme düğmesi olmayan vergi levhası atlandı: ") + row.OnayKodu;
             continue;
         }
-        const bool wanted = istenenYil && zaman->tarih.year() == *istenenYil;
-        if (secim.satir < 0 || wanted) {
-            secim.satir = i;
-            secim.ButonName = row.ButonName;
-            secim.yil = QString::number(zaman->tarih.year());
-            secim.tarih = zaman->metin;
-            secim.istenenYil = wanted;
+        const bool wanted = wantedYear && approval->date.year() == *wantedYear;
+        if (choice.row < 0 || wanted) {
+            choice.row = i;
+            choice.ButonName = row.ButonName;
+            choice.year = QString::number(approval->date.year());
+            choice.approvalTime = approval->text;
+            choice.wantedYear = wanted;
         }
         if (wanted)
             break;
     }
-    return secim;
+    return choice;
 }
 
-LevhaNumaralari levhaNumaralari(const QString& vergino, const QString& TCNo) {
+CompanyNumbers companyNumbers(const QString& vergino, const QString& TCNo) {
     const qsizetype vknLength = trimmedText(vergino).size();
     const qsizetype tcLength = trimmedText(TCNo).size();
-    LevhaNumaralari out;
+    CompanyNumbers out;
     if (vknLength == 10)
-        out.vergiNoAlani = vergino;
+        out.taxNumberField = vergino;
     else if (tcLength == 10)
-        out.vergiNoAlani = TCNo;
+        out.taxNumberField = TCNo;
     if (tcLength == 11)
-        out.tcKimlikNoAlani = TCNo;
-    out.sorgula = vknLength == 10 || tcLength == 11;
+        out.identityNumberField = TCNo;
+    out.query = vknLength == 10 || tcLength == 11;
     return out;
 }
 
-QString isleriBasliyorSatiri(const QString& klavuz) { return klavuz + QStringLiteral(" işleri başlıyor"); }
+QString companyStartLine(const QString& klavuz) { return klavuz + QStringLiteral(" işleri başlıyor"); }
 
-QString hataliNumaraSatiri(const QString& klavuz) {
+QString wrongNumberLine(const QString& klavuz) {
     return klavuz + QStringLiteral(" Vergi no veya TCKN bilgisi hatalı kontrol ediniz");
 }
 
-QString levhaBulunamadiSatiri(const QString& klavuz) { return klavuz + QStringLiteral(" Vergi levhası bulunamadı"); }
+QString noPlateLine(const QString& klavuz) { return klavuz + QStringLiteral(" Vergi levhası bulunamadı"); }
 
-QString isleriBittiSatiri(const QString& klavuz) { return klavuz + QStringLiteral(" işleri bitti"); }
+QString companyDoneLine(const QString& klavuz) { return klavuz + QStringLiteral(" işleri bitti"); }
 
-QString indirilenLevhaSatiri(const QString& klavuz, const QString& yil) {
-    return klavuz + QStringLiteral(" Vergi Levhası Onay Yılı ") + yil;
+QString downloadedPlateLine(const QString& klavuz, const QString& year) {
+    return klavuz + QStringLiteral(" Vergi Levhası Onay Yılı ") + year;
 }
 
-QString istenenYilHataliSatiri(const QString& gPosDonemYil) {
+QString wantedYearNotANumberLine(const QString& gPosDonemYil) {
     return QStringLiteral("Vergi levhası yılı bir sayı değil (\"") + gPosDonemYil +
            QStringLiteral("\"); her firmanın listedeki ilk vergi levhası indirilecek.");
 }
 
-QString cevapGelmediSatiri(const QString& klavuz) {
-    return klavuz + QStringLiteral(" Vergi levhası sorgusunun cevabı beklenen sürede gelmedi; sayfadaki vergi levhaları bu firmanın değil, kaydedilmedi.");
+QString noAnswerLine(const QString& klavuz) {
+    return klavuz + QStringLiteral(" Vergi levhası sorgusunun cevabı (vergi levhası tablosu) beklenen sürede gelmedi; "
+                                   "bu firmanın vergi levhası alınamadı.");
 }
 
-QString kapanisMesaji(const QStringList& indirilenler) {
-    if (indirilenler.isEmpty())
-        return QString();
+QString closingMessage(const QStringList& indirilenler, const QStringList& failures) {
     QString text;
-    for (const QString& line : indirilenler)
-        text += line + QLatin1Char('\n');
-    return text + QStringLiteral("Firmalarına ait Vergi levhaları indirilmiştir.");
+    if (!indirilenler.isEmpty()) {
+        for (const QString& line : indirilenler)
+            text += line + QLatin1Char('\n');
+        text += QStringLiteral("Firmalarına ait Vergi levhaları indirilmiştir.");
+    }
+    if (!failures.isEmpty()) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\n\n");
+        text += QStringLiteral("Vergi levhası alınamayan firmalar:");
+        for (const QString& line : failures)
+            text += QLatin1Char('\n') + line;
+    }
+    return text;
 }
 
 } // namespace etb

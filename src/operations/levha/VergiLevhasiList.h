@@ -29,115 +29,103 @@ struct VergiLevhasiRow {
 // --- Reading the plate table --------------------------------------------------------------
 
 // The header texts of the plate table, columns 0 to 3 of its first row.
-inline const QStringList kLevhaBasliklari{QStringLiteral("Onay Kodu"), QStringLiteral("Vergi Dairesi"),
+inline const QStringList kPlateHeaders{QStringLiteral("Onay Kodu"), QStringLiteral("Vergi Dairesi"),
                                          QStringLiteral("Vergi Türü"), QStringLiteral("Onay Zamanı")};
 
 // The tax-plate cell rule, as the table walk takes it: cell 4 gives the plate button's id,
 // then its text; the later cells therefore land one column to the right.
-const CellRule& vergiLevhasiCells();
+const CellRule& plateCellRule();
 
 // The columns whose innerHTML the tax-plate cell rule reads.
-QVector<int> levhaHtmlColumns();
+QVector<int> plateHtmlColumns();
 
 // The tax-plate cell rule for one table row: appends to matrix row `row`, cell by cell, the
 // cell's innerText; for cell 4 first the id of its "csc-mini-button" button (from the cell's
 // innerHTML, "Ekleme" without one) and then its innerText, so the id stands in column 4 and
 // every later cell one column right of its table position. A cell that could not be taken
 // appends an empty text. The matrix row is emptied and the matrix widened first.
-void levhaCells(const RawRow& cells, TextMatrix& grid, int row);
+void copyPlateRow(const RawRow& cells, TextMatrix& grid, int row);
 
 // One table copied into the matrix under the tax-plate rule: as many matrix rows as table
-// rows, each emptied, the matrix widened to the row's cells, then levhaCells.
-void levhaTablosunuAktar(const RawTable& table, TextMatrix& grid);
+// rows, each emptied, the matrix widened to the row's cells, then copyPlateRow.
+void copyPlateTable(const RawTable& table, TextMatrix& grid);
 
 // The matrix holds the plate table: row 0 reads the four headers in columns 0 to 3 (whole
 // texts, case-sensitive).
-bool levhaTablosuMu(const TextMatrix& grid);
+bool isPlateTable(const TextMatrix& grid);
 
 // The plates of the plate table in the matrix, rows 1 on, up to a row whose column 0 is
 // "Kayıt bulunamadı."; columns 0 to 4 give OnayKodu, VergiDairesi, VergiTuru, OnayZamani and
 // ButonName (each cut to its size). Nothing when the matrix holds another table.
 // beforeEachRow runs before each data row is looked at (the reader pumps events there).
-QVector<VergiLevhasiRow> levhaSatirlari(const TextMatrix& grid, const std::function<void()>& beforeEachRow = {});
+QVector<VergiLevhasiRow> plateRows(const TextMatrix& grid, const std::function<void()>& beforeEachRow = {});
 
 // --- Choosing the plate ---------------------------------------------------------------------
 
 // An approval time read in the site's own format: day/month/year hour:minute:second, whatever
 // the machine's date settings.
-struct OnayZamani {
-    QString metin;  // the site's text with every "/" turned into "." (gVergiLevhasiTarih)
-    QDate tarih;
-    QTime saat;
+struct ApprovalTime {
+    QString text;  // the site's text with every "/" turned into "." (gVergiLevhasiTarih)
+    QDate date;
+    QTime time;
 };
 
 // Reads "dd/mm/yyyy hh:mm:ss" ("/" read as "."); day, month, hour, minute and second may have
 // one or two digits, the seconds or the whole time may be missing (midnight), blanks around
 // are ignored. Nothing for a text that is not such a time or names no real date or time.
-std::optional<OnayZamani> onayZamaniOku(const QString& onayZamani);
+std::optional<ApprovalTime> readApprovalTime(const QString& text);
 
 // The wanted year (argument 11) as a whole number; nothing when it is not one (blanks around
 // are ignored).
-std::optional<int> istenenYilOku(const QString& gPosDonemYil);
+std::optional<int> readWantedYear(const QString& gPosDonemYil);
 
 // The plate a company gets.
-struct LevhaSecimi {
-    int satir = -1;         // index of the chosen row; -1: none (no button is pressed)
+struct PlateChoice {
+    int row = -1;           // index of the chosen row; -1: none (no button is pressed)
     QString ButonName;      // its selection button
-    QString yil;            // gVergiLevhasiYil: its approval year
-    QString tarih;          // gVergiLevhasiTarih: its approval time with "." for "/"
-    bool istenenYil = false;  // it is the wanted year's plate (else the first usable row)
-    QStringList loglar;     // a line per row passed over, in row order
+    QString year;           // gVergiLevhasiYil: its approval year
+    QString approvalTime;   // gVergiLevhasiTarih: its approval time with "." for "/"
+    bool wantedYear = false;  // it is the wanted year's plate (else the first usable row)
+    QStringList logLines;   // a line per row passed over, in row order
 };
 
 // The plate of the wanted year, or else the first usable row. A row is usable when its
-// approval time reads (onayZamaniOku) and it has a selection button; any other row is passed
+// approval time reads (readApprovalTime) and it has a selection button; any other row is passed
 // over with a log line under the company's key and the choice goes on with the next. The
 // first row of the wanted year wins; without a wanted year (or none of its rows) the first
 // usable row.
-LevhaSecimi levhaSec(const QVector<VergiLevhasiRow>& rows, std::optional<int> istenenYil, const QString& klavuz);
+PlateChoice choosePlate(const QVector<VergiLevhasiRow>& rows, std::optional<int> wantedYear, const QString& klavuz);
 
 // --- The company's numbers --------------------------------------------------------------------
 
 // What the query form gets for one company. Lengths are counted without leading and trailing
 // blanks and control characters; the values written are the host's, untrimmed.
-struct LevhaNumaralari {
-    std::optional<QString> vergiNoAlani;     // into the tax number field (rel="mukellefVergiNo")
-    std::optional<QString> tcKimlikNoAlani;  // into the identity number field (rel="mukellefTCKimlikNo")
-    bool sorgula = false;                    // "TAMAM" is pressed; otherwise the wrong-number line
+struct CompanyNumbers {
+    std::optional<QString> taxNumberField;     // into the tax number field (rel="mukellefVergiNo")
+    std::optional<QString> identityNumberField;  // into the identity number field (rel="mukellefTCKimlikNo")
+    bool query = false;                      // "TAMAM" is pressed; otherwise the wrong-number line
 };
 
 // A 10-character vergino goes into the tax number field; otherwise a 10-character TCNo does.
 // An 11-character TCNo also goes into the identity field. The query runs only with a
 // 10-character vergino or an 11-character TCNo.
-LevhaNumaralari levhaNumaralari(const QString& vergino, const QString& TCNo);
-
-// One read of the plate table after "TAMAM", as far as it tells whose answer the page shows.
-struct LevhaOkumasi {
-    QString sorgu;            // the numbers asked, as filled ("vergiNo|tcKimlikNo")
-    bool tabloVar = false;    // a plate table stood on the page
-    QStringList onayKodlari;  // the approval codes of its plates, in row order
-};
-
-// The query's answer has not come yet: no plate table stands on the page, or the numbers
-// asked differ from the last answered query's and the page shows exactly the plates read
-// after that query (approval codes are a plate's own, so another taxpayer's answer never
-// repeats them). A table without plates is taken as the answer.
-bool cevapGelmedi(const LevhaOkumasi& simdi, const std::optional<LevhaOkumasi>& sonCevap);
+CompanyNumbers companyNumbers(const QString& vergino, const QString& TCNo);
 
 // --- Log lines and the closing message ----------------------------------------------------------
 
-QString isleriBasliyorSatiri(const QString& klavuz);   // klavuz + " işleri başlıyor"
-QString hataliNumaraSatiri(const QString& klavuz);     // klavuz + " Vergi no veya TCKN bilgisi hatalı kontrol ediniz"
-QString levhaBulunamadiSatiri(const QString& klavuz);  // klavuz + " Vergi levhası bulunamadı"
-QString isleriBittiSatiri(const QString& klavuz);      // klavuz + " işleri bitti"
+QString companyStartLine(const QString& klavuz);   // klavuz + " işleri başlıyor"
+QString wrongNumberLine(const QString& klavuz);     // klavuz + " Vergi no veya TCKN bilgisi hatalı kontrol ediniz"
+QString noPlateLine(const QString& klavuz);  // klavuz + " Vergi levhası bulunamadı"
+QString companyDoneLine(const QString& klavuz);      // klavuz + " işleri bitti"
 // The line a saved plate adds to gEVergiLevhasiIndirilenFirmaListesi.
-QString indirilenLevhaSatiri(const QString& klavuz, const QString& yil);
+QString downloadedPlateLine(const QString& klavuz, const QString& year);
 // A wanted year that is not a whole number: every company gets its first plate.
-QString istenenYilHataliSatiri(const QString& gPosDonemYil);
+QString wantedYearNotANumberLine(const QString& gPosDonemYil);
 // The query's answer did not come within its limit: nothing the page shows is saved for it.
-QString cevapGelmediSatiri(const QString& klavuz);
-// The closing message: every line followed by a line break, then
-// "Firmalarına ait Vergi levhaları indirilmiştir."; "" when no plate was saved (no message).
-QString kapanisMesaji(const QStringList& indirilenler);
+QString noAnswerLine(const QString& klavuz);
+// The closing message: every saved plate's line followed by a line break, then
+// "Firmalarına ait Vergi levhaları indirilmiştir."; then, when plates could not be had, a
+// heading and their lines. "" when there is neither (no message).
+QString closingMessage(const QStringList& indirilenler, const QStringList& failures = {});
 
 } // namespace etb

@@ -44,8 +44,8 @@ PosTakeOver takeOverPosTable(const TextMatrix& m, PosList& memPos, const std::fu
             break;
         }
         const QString amount = m.cell(3, r);
-        const std::optional<Currency> tutar = Currency::fromTurkishText(amount);
-        if (!tutar) {
+        const std::optional<Currency> amountValue = Currency::fromTurkishText(amount);
+        if (!amountValue) {
             result.failed = true;
             result.failedRow = r;
             result.failedText = amount;
@@ -54,7 +54,7 @@ PosTakeOver takeOverPosTable(const TextMatrix& m, PosList& memPos, const std::fu
                                .arg(amount.trimmed());
             return result;
         }
-        rows.append(PosRow{m.cell(0, r), m.cell(1, r), m.cell(2, r), *tutar});
+        rows.append(PosRow{m.cell(0, r), m.cell(1, r), m.cell(2, r), *amountValue});
     }
     for (const PosRow& row : rows)
         memPos.append(row);

@@ -7,9 +7,9 @@ QString posDonemAy(const QString& monthArgument) {
 }
 
 PosPeriodList posPeriodListOf(const QString& textContent) {
-    if (textContent == kPosAyListesiMetni)
+    if (textContent == kPosMonthListText)
         return PosPeriodList::Month;
-    if (textContent.contains(kPosYilListesiMetni))
+    if (textContent.contains(kPosYearListText))
         return PosPeriodList::Year;
     return PosPeriodList::None;
 }
@@ -29,6 +29,29 @@ QVector<PosPeriodStep> posPeriodWalk(const QStringList& comboboxTexts) {
 
 int posOptionIndex(const QStringList& optionValues, const QString& wanted) {
     return int(optionValues.indexOf(wanted));
+}
+
+QString posPeriodMismatch(const QVector<PosPeriodListShown>& lists, const QString& wantedMonth, const QString& wantedYear) {
+    const PosPeriodListShown* month = nullptr;
+    const PosPeriodListShown* year = nullptr;
+    for (const PosPeriodListShown& list : lists) {
+        const PosPeriodList kind = posPeriodListOf(list.textContent);
+        if (kind == PosPeriodList::Month && !month)
+            month = &list;
+        else if (kind == PosPeriodList::Year && !year)
+            year = &list;
+    }
+    if (!month)
+        return QStringLiteral("Pos sorgusu yapılmadı: sayfada ay listesi bulunamadı.");
+    if (month->value != wantedMonth)
+        return QStringLiteral("Pos sorgusu yapılmadı: ay listesinde istenen ay (%1) seçilemedi, sayfada %2 seçili.")
+            .arg(wantedMonth, month->value);
+    if (!year)
+        return QStringLiteral("Pos sorgusu yapılmadı: sayfada yıl listesi bulunamadı.");
+    if (year->value != wantedYear)
+        return QStringLiteral("Pos sorgusu yapılmadı: yıl listesinde istenen yıl (%1) seçilemedi, sayfada %2 seçili.")
+            .arg(wantedYear, year->value);
+    return QString();
 }
 
 } // namespace etb

@@ -7,10 +7,10 @@ namespace etb {
 
 // The month list of the query page, recognised by its text content: the twelve month names in
 // capitals run together.
-inline const QString kPosAyListesiMetni =
+inline const QString kPosMonthListText =
     QStringLiteral("OCAKŞUBATMARTNİSANMAYISHAZİRANTEMMUZAĞUSTOSEYLÜLEKİMKASIMARALIK");
 // The year list, recognised by containing the years 2019 down to 2012 run together.
-inline const QString kPosYilListesiMetni = QStringLiteral("20192018201720162015201420132012");
+inline const QString kPosYearListText = QStringLiteral("20192018201720162015201420132012");
 
 // gPosDonemAy from the month argument: a one-character month gets a leading "0" ("3" -> "03");
 // anything else stays as given.
@@ -34,5 +34,19 @@ QVector<PosPeriodStep> posPeriodWalk(const QStringList& comboboxTexts);
 // The option to select: the first whose value equals the wanted one; -1 when none does (the
 // list then stays as it is).
 int posOptionIndex(const QStringList& optionValues, const QString& wanted);
+
+// One element of class "csc-combobox" as the page shows it: its text content (which list it
+// is) and its value (the option selected now).
+struct PosPeriodListShown {
+    QString textContent;
+    QString value;
+};
+
+// Whether the page shows exactly the wanted period: "" when the month list (the first element
+// recognised as one) shows wantedMonth and the year list (likewise) shows wantedYear. Otherwise why not, for
+// the month list first: the list is missing, or it shows another value (its option for the
+// wanted one is missing, or the walk never reached it). The query must not run then: its total
+// would be another period's.
+QString posPeriodMismatch(const QVector<PosPeriodListShown>& lists, const QString& wantedMonth, const QString& wantedYear);
 
 } // namespace etb

@@ -4,6 +4,7 @@
 #include "operations/pos/PosPeriod.h"
 #include "operations/pos/PosState.h"
 #include "operations/pos/PosStatements.h"
+#include "runtime/Timing.h"
 #include "session/Session.h"
 
 #include <exception>
@@ -13,6 +14,7 @@ namespace etb {
 namespace {
 
 const QString kPosBilgileri = QStringLiteral("Pos Bilgileri");
+const QString kNotWritten = QStringLiteral(" Kdv tablosuna yazılmadı.");
 
 // A failure after which nothing is written into the host's VAT table: its line in the log,
 // which the host gets back, and the same text shown to the person.
@@ -21,39 +23,109 @@ void posFailed(Session& session, const QString& line) {
     HataMesaji(session.s.dialogs, line);
 }
 
+// The elements of class "csc-combobox" of the reading view, with their ids, texts and the
+// values selected now.
+const QVector<Prop> kListProps{Prop::Id, Prop::TextContent, Prop::Value};
+QVector<Element> periodListElements(ReadingView& web) {
+    Query lists;
+    lists.source = Source::ByClass;
+    lists.arg = QStringLiteral("csc-combobox");
+    lists.props = kListProps;
+    return web.query(lists);
+}
+
+QVector<PosPeriodListShown> periodListsShown(ReadingView& web) {
+    QVector<PosPeriodListShown> shown;
+    for (const Element& e : periodListElements(web))
+        shown.append({e.get(kListProps, Prop::TextContent), e.get(kListProps, Prop::Value)});
+    return shown;
+}
+
+// The result table: a table of the reading view holding the first header.
+Query resultTables() {
+    Query q;
+    q.source = Source::ByTag;
+    q.arg = QStringLiteral("TABLE");
+    q.any = {Rule{{Test{Prop::TextContent, Test::Contains, posHeaders().first()}}}};
+    return q;
+}
+
+// The query form's period lists stand on the page (the month list and the year list), within
+// the element limit. A page that never shows them is reported by the period check that follows.
+void awaitPeriodLists(Session& session) {
+    session.s.waiter.waitFor(
+        QStringLiteral("BtnPosKontrolClick: the month and year lists (class \"csc-combobox\") of the POS query form"),
+        Pause::ElementLimit, [&] {
+            try {
+                bool month = false;
+                bool year = false;
+                for (const PosPeriodListShown& list : periodListsShown(session.s.web)) {
+                    month = month || posPeriodListOf(list.textContent) == PosPeriodList::Month;
+                    year = year || posPeriodListOf(list.textContent) == PosPeriodList::Year;
+                }
+                return month && year;
+            } catch (const DomError& e) {
+                qCDebug(lcWaits).noquote() << "the POS period lists:" << QString::fromUtf8(e.what());
+                return false;
+            }
+        });
+}
+
 // The query, from the taxpayer file's menu item to the total in the host's VAT table. A
 // failure of the reading view reaches the caller; nothing is written then.
-void posSorgula(Session& session) {
+void runPosQuery(Session& session) {
     SiteDriver& driver = session.driver;
     // The taxpayer file, its "Pos Bilgileri" entry and the query form's tab, all three found
     // within the one wait budget that the first step starts.
-    if (!driver.pr_MenuSayfasinaGit(MenuSteps::posMukellefDosyasi()))
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::posTaxpayerFile()))
         return;
-    if (!driver.pr_MenuSayfasinaGit(MenuSteps::posBilgileri()))
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::posInfoEntry()))
         return;
-    if (!driver.pr_MenuSayfasinaGit(MenuSteps::posSorgula()))
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::posQueryTab()))
         return;
     driver.pr_AltMenuTikla(kPosBilgileri);
 
-    // The period, and the query button pressed in the reading view only.
-    pr_PosDonemSec(session);
-    driver.fn_DegerleTikla(QStringLiteral("TAMAM"), QStringLiteral("csc-button"), false);
+    // The period. The query runs only while the page shows exactly the wanted month and year:
+    // a list without the wanted option, or a year list before the month list, would make the
+    // site answer for another period, whose total must not land in this month's row.
+    awaitPeriodLists(session);
+    choosePosPeriod(session);
+    const QString mismatch = posPeriodMismatch(periodListsShown(session.s.web), session.gPosDonemAy, session.gPosDonemYil);
+    if (!mismatch.isEmpty()) {
+        posFailed(session, mismatch + kNotWritten);
+        return;
+    }
 
-    // The result comes over the network: the rows are read once the result table holds rows
+    // What stands on the page before the query is not its answer: the tables are marked, and
+    // the answer is a result table that was not there.
+    session.s.web.markAll(resultTables());
+    // The query button, pressed in the reading view only.
+    if (!driver.fn_DegerleTikla(QStringLiteral("TAMAM"), QStringLiteral("csc-button"), false)) {
+        posFailed(session, QStringLiteral("Pos sorgusu yapılamadı: \"TAMAM\" düğmesine basılamadı.") + kNotWritten);
+        return;
+    }
+    session.pr_SureBekle(Pause::PosAfterQuery);
+
+    // The result comes over the network: the rows are read once a new result table holds rows
     // or says there are none, within the usual wait limit. A result that never comes writes
     // nothing: the host's figure is kept rather than replaced by one that was not read.
+    Query answer = resultTables();
+    answer.any.first().all.append(Test{Prop::Marked, Test::Equals, QString()});
+    answer.limit = 1;
     PosTakeOver result;
-    session.s.waiter.flagWait(
-        driver.Sure, driver.Sure2,
-        [&] {
+    const bool came = session.s.waiter.waitFor(
+        QStringLiteral("BtnPosKontrolClick: the answer to \"TAMAM\", a new POS result table with rows or "
+                       "\"Kayıt bulunamadı.\" in the reading view"),
+        Pause::WaitLimit, [&] {
+            if (session.s.web.query(answer).isEmpty())
+                return false;
             result = pr_GetPosList(session);
             return result.answered() || result.failed;
-        },
-        [&] {
-            posFailed(session,
-                      QStringLiteral("Pos sorgusunun sonucu alınamadı (sonuç tablosu gelmedi). Kdv tablosuna yazılmadı."));
-        },
-        QStringLiteral("BtnPosKontrolClick: the POS result table with rows or \"Kayıt bulunamadı.\" in the reading view"));
+        });
+    if (!came) {
+        posFailed(session, QStringLiteral("Pos sorgusunun sonucu alınamadı (sonuç tablosu gelmedi).") + kNotWritten);
+        return;
+    }
     if (result.failed) {
         posFailed(session, result.error);
         return;
@@ -94,7 +166,7 @@ void BtnPosKontrolClick(Session& session) {
     const FormClosedAtEnd closeAtEnd(session.s.ui);
 
     try {
-        posSorgula(session);
+        runPosQuery(session);
     } catch (const DomError& e) {
         session.pr_LogYaz(QStringLiteral("Pos bilgileri okunamadı: ") + QString::fromUtf8(e.what()) +
                           QStringLiteral(". Kdv tablosuna yazılmadı."));
@@ -102,25 +174,25 @@ void BtnPosKontrolClick(Session& session) {
     }
 }
 
-void pr_PosDonemSec(Session& session) {
+void choosePosPeriod(Session& session) {
     ReadingView& web = session.s.web;
-    Query lists;
-    lists.source = Source::ByClass;
-    lists.arg = QStringLiteral("csc-combobox");
-    lists.props = {Prop::Id, Prop::TextContent};
-    const QVector<Element> found = web.query(lists);
+    const QVector<Element> found = periodListElements(web);
     QStringList texts;
     for (const Element& e : found)
-        texts << e.get(lists.props, Prop::TextContent);
+        texts << e.get(kListProps, Prop::TextContent);
 
     for (const PosPeriodStep& step : posPeriodWalk(texts)) {
         // The list element of the same id; its first option with the wanted value is selected
         // (no change event: the page reads the selection when the query button is pressed).
-        const auto list = elementWithId(web, found.at(step.index).get(lists.props, Prop::Id));
+        const auto list = elementWithId(web, found.at(step.index).get(kListProps, Prop::Id));
         if (!list)
             continue;
-        web.selectOption(*list,
-                         step.list == PosPeriodList::Month ? session.gPosDonemAy : session.gPosDonemYil);
+        const bool month = step.list == PosPeriodList::Month;
+        const QString wanted = month ? session.gPosDonemAy : session.gPosDonemYil;
+        if (web.selectOption(*list, wanted) < 0)
+            session.pr_LogYaz((month ? QStringLiteral("Pos dönemi: ay listesinde %1 değeri yok.")
+                                     : QStringLiteral("Pos dönemi: yıl listesinde %1 değeri yok."))
+                                  .arg(wanted));
     }
 }
 

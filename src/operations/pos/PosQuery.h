@@ -13,8 +13,8 @@ void BtnPosKontrolClick(Session& session);
 // Chooses the period of the run in the reading view's period lists (class "csc-combobox", in
 // document order): the month list gets the option valued gPosDonemAy, the year list the one
 // valued gPosDonemYil; the walk ends at the year list. A list without the wanted option stays
-// as the page shows it.
-void pr_PosDonemSec(Session& session);
+// as the page shows it, with a log line naming the list and the value.
+void choosePosPeriod(Session& session);
 
 // The reader of the POS result table: every table of the reading view copied with the plain
 // cell rule, the event queue pumped before each table and each row, and the result table's

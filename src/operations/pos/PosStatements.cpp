@@ -36,15 +36,15 @@ void registerPosStatements() {
                         {QStringLiteral("AYINDEX"), ParamKind::Text}}});
 }
 
-bool posKdvyUpdateValues(const Currency& total, const QString& yil, const QString& ay, QVariantMap* values,
+bool posKdvyUpdateValues(const Currency& total, const QString& year, const QString& month, QVariantMap* values,
                          QString* error) {
-    if (!isPeriodNumber(yil) || !isPeriodNumber(ay)) {
-        *error = QStringLiteral("Pos dönemi geçersiz (yıl: \"%1\", ay: \"%2\"). Kdv tablosuna yazılmadı.").arg(yil, ay);
+    if (!isPeriodNumber(year) || !isPeriodNumber(month)) {
+        *error = QStringLiteral("Pos dönemi geçersiz (yıl: \"%1\", ay: \"%2\"). Kdv tablosuna yazılmadı.").arg(year, month);
         return false;
     }
     *values = {{QStringLiteral("DF45"), total.toDecimalText()},
-               {QStringLiteral("CYILI"), yil},
-               {QStringLiteral("AYINDEX"), ay}};
+               {QStringLiteral("CYILI"), year},
+               {QStringLiteral("AYINDEX"), month}};
     return true;
 }
 

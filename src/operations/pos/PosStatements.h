@@ -19,7 +19,7 @@ void registerPosStatements();
 // which the statement turns into an exact decimal, and the year and the month as the period
 // gives them ("2019", "03"), compared as numbers. False with the reason, and nothing set,
 // when the year or the month is not a whole number of digits.
-bool posKdvyUpdateValues(const Currency& total, const QString& yil, const QString& ay, QVariantMap* values,
+bool posKdvyUpdateValues(const Currency& total, const QString& year, const QString& month, QVariantMap* values,
                          QString* error);
 
 } // namespace etb

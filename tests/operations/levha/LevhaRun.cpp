@@ -7,14 +7,14 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-bool addCompanies(ToolRun& run, const QVector<Firma>& firmalar) {
+bool addCompanies(ToolRun& run, const QVector<HostCompany>& companies) {
     const QString name = QUuid::createUuid().toString();
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QFileInfo(run.companyDb()).absolutePath() + QStringLiteral("/talpogenel.db"));
         ok = db.open() && db.transaction();
-        for (const Firma& f : firmalar) {
+        for (const HostCompany& f : companies) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("INSERT INTO FirmalarListesi (klavuz, subeno, subea, vergino, Edit3) VALUES (?, 1, 'Merkez', ?, ?)"));
             q.addBindValue(f.klavuz);
@@ -28,7 +28,7 @@ bool addCompanies(ToolRun& run, const QVector<Firma>& firmalar) {
     return ok;
 }
 
-QJsonObject levhaScenario(const std::function<void(QJsonObject&)>& change) {
+QJsonObject plateScenario(const std::function<void(QJsonObject&)>& change) {
     QFile f(TrainingSite::scenarioPath(QStringLiteral("levha")));
     if (!f.open(QIODevice::ReadOnly))
         return {};

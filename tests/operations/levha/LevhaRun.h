@@ -8,14 +8,14 @@
 #include <functional>
 
 // A company of the host's general database (its main record).
-struct Firma {
+struct HostCompany {
     QString klavuz;
     QString vergino;
     QString tcNo;
 };
 
 // Adds companies to the run's talpogenel beside its company database.
-bool addCompanies(ToolRun& run, const QVector<Firma>& firmalar);
+bool addCompanies(ToolRun& run, const QVector<HostCompany>& companies);
 
 // The training site's tax plate scenario with changes to its "levha" block.
-QJsonObject levhaScenario(const std::function<void(QJsonObject&)>& change);
+QJsonObject plateScenario(const std::function<void(QJsonObject&)>& change);

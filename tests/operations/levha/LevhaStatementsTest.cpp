@@ -65,7 +65,7 @@ TEST_F(FirmalarListesi, TheKeyListBecomesQuotedLiteralsAndFindsExactlyThoseMainR
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
-        const FirmalarListesiSorgusu q = QFirmalarListesi(QString::fromUtf8(c.list));
+        const CompanyListQuery q = QFirmalarListesi(QString::fromUtf8(c.list));
         const QStringList lines = q.text.split(QLatin1Char('\n'));
         ASSERT_EQ(lines.size(), 3);
         EXPECT_EQ(lines.at(0), "select Distinct klavuz, vergino, Edit3 TCNo from [talpogenel].[dbo].[FirmalarListesi]");
@@ -74,9 +74,9 @@ TEST_F(FirmalarListesi, TheKeyListBecomesQuotedLiteralsAndFindsExactlyThoseMainR
         EXPECT_TRUE(catalogueEntry(q.statement).sqlite.startsWith(
             "select Distinct klavuz, vergino, Edit3 TCNo from talpogenel.FirmalarListesi\nwhere subeno = 1\n"));
 
-        const QVector<LevhaFirmasi> companies = levhaFirmalari(db.read(q.statement, {}));
+        const QVector<PlateCompany> companies = plateCompanies(db.read(q.statement, {}));
         QStringList keys;
-        for (const LevhaFirmasi& f : companies)
+        for (const PlateCompany& f : companies)
             keys << f.klavuz;
         keys.sort();
         QStringList expected = c.keysFound;
@@ -86,10 +86,10 @@ TEST_F(FirmalarListesi, TheKeyListBecomesQuotedLiteralsAndFindsExactlyThoseMainR
 }
 
 TEST_F(FirmalarListesi, ACompanyGivesItsNumbersOnceAndTheEmptyListLineShowsTheStatement) {
-    const FirmalarListesiSorgusu q = QFirmalarListesi(QStringLiteral("00123|00124|O'Ne"));
-    const QVector<LevhaFirmasi> companies = levhaFirmalari(db.read(q.statement, {}));
+    const CompanyListQuery q = QFirmalarListesi(QStringLiteral("00123|00124|O'Ne"));
+    const QVector<PlateCompany> companies = plateCompanies(db.read(q.statement, {}));
     ASSERT_EQ(companies.size(), 3);  // the branch of 00123 is not its main record
-    for (const LevhaFirmasi& f : companies) {
+    for (const PlateCompany& f : companies) {
         SCOPED_TRACE(f.klavuz.toStdString());
         if (f.klavuz == "00123") {
             EXPECT_EQ(f.vergino, "1234567890");
@@ -104,14 +104,14 @@ TEST_F(FirmalarListesi, ACompanyGivesItsNumbersOnceAndTheEmptyListLineShowsTheSt
 
     // The same list gives the same statement; another list its own, and both still read.
     EXPECT_EQ(QFirmalarListesi(QStringLiteral("00123|00124|O'Ne")).statement, q.statement);
-    const FirmalarListesiSorgusu other = QFirmalarListesi(QStringLiteral("00999"));
+    const CompanyListQuery other = QFirmalarListesi(QStringLiteral("00999"));
     EXPECT_FALSE(other.statement == q.statement);
     EXPECT_EQ(db.read(other.statement, {}).count(), 1);
     EXPECT_EQ(db.read(q.statement, {}).count(), 3);
 
-    const FirmalarListesiSorgusu empty = QFirmalarListesi(QString());
+    const CompanyListQuery empty = QFirmalarListesi(QString());
     EXPECT_EQ(db.read(empty.statement, {}).count(), 0);
-    EXPECT_EQ(firmaListesiBosSatiri(empty.text),
+    EXPECT_EQ(emptyCompanyListLine(empty.text),
               "Firma listesi boş gelmektedir.select Distinct klavuz, vergino, Edit3 TCNo from "
               "[talpogenel].[dbo].[FirmalarListesi]\nwhere subeno = 1\nand klavuz in ('')");
 }

@@ -140,10 +140,10 @@ QStringList tree(const QVector<QPair<QString, QString>>& plates) {
 }
 
 // The bytes the site hands out for a plate (by its approval code).
-QByteArray sitePlate(ToolRun& run, const QString& onayKodu) {
+QByteArray sitePlate(ToolRun& run, const QString& approvalCode) {
     for (const QJsonValue& v : run.site.state().value(QStringLiteral("levha")).toArray()) {
         const QJsonObject o = v.toObject();
-        if (o.value(QStringLiteral("onayKodu")).toString() == onayKodu) {
+        if (o.value(QStringLiteral("onayKodu")).toString() == approvalCode) {
             const TrainingSite::Response r =
                 run.site.get(run.site.applicationUrl(o.value(QStringLiteral("documentPath")).toString()));
             return r.status == 200 ? r.body : QByteArray();
@@ -158,6 +158,18 @@ QByteArray fileBytes(const QString& path) {
 }
 
 const QString kKapanis = QStringLiteral("Firmalarına ait Vergi levhaları indirilmiştir.");
+const QString kNotHad = QStringLiteral("Vergi levhası alınamayan firmalar:");
+
+// The batch's closing message: the saved plates' lines and the closing text, then the plates
+// that could not be had under their heading.
+QString closingMessage(const QStringList& saved, const QStringList& failed) {
+    QStringList parts;
+    if (!saved.isEmpty())
+        parts << saved.join(QLatin1Char('\n')) + QLatin1Char('\n') + kKapanis;
+    if (!failed.isEmpty())
+        parts << kNotHad + QLatin1Char('\n') + failed.join(QLatin1Char('\n'));
+    return parts.join(QStringLiteral("\n\n"));
+}
 const QString k2017 = QStringLiteral("_Vergi_Levhası_15_05_2017_09_12_44.pdf");
 const QString k2018 = QStringLiteral("_Vergi_Levhası_02_05_2018_14_03_10.pdf");
 const QString kAyse = QStringLiteral("_Vergi_Levhası_28_04_2019_16_45_00.pdf");
@@ -165,7 +177,8 @@ const QString kAyse = QStringLiteral("_Vergi_Levhası_28_04_2019_16_45_00.pdf");
 // The companies of the host the cases choose from; taxpayers of the site's scenario:
 // 1234567890 (plates of 2017, 2018, 2019), 2234567890 / 12345678901 (one plate of 2019),
 // 3234567890 (no plate).
-const QVector<Firma> kFirmalar{
+const QVector<HostCompany> kCompanies{
+    {"09", "3234567890", ""},
     {"10", "1234567890", ""},
     {"11", "2234567890", "12345678901"},
     {"12", "3234567890", ""},
@@ -184,6 +197,7 @@ struct BatchCase {
     QStringList message;                            // the closing message's lines; none: no message
     QVector<QPair<QString, QString>> queries;       // (vergiNo, tcKimlikNo) of each query
     QStringList progress;                           // the progress window's texts, in order
+    QStringList failed = {};                        // the lines of plates not had, closing the message
 };
 
 void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
@@ -193,8 +207,8 @@ class VergiLevhasiBatch : public ::testing::TestWithParam<BatchCase> {};
 TEST_P(VergiLevhasiBatch, Runs) {
     const BatchCase& c = GetParam();
     ToolRun run(scale());
-    ASSERT_TRUE(run.startSite(levhaScenario(c.site))) << str(run.site.errorString());
-    ASSERT_TRUE(addCompanies(run, kFirmalar));
+    ASSERT_TRUE(run.startSite(plateScenario(c.site))) << str(run.site.errorString());
+    ASSERT_TRUE(addCompanies(run, kCompanies));
     const Outcome out = runBatch(run, QString::fromUtf8(c.keys), QString::fromUtf8(c.year));
     ASSERT_TRUE(out.closed) << str(out.log.join(QLatin1Char('\n')));
 
@@ -204,13 +218,13 @@ TEST_P(VergiLevhasiBatch, Runs) {
         EXPECT_FALSE(out.log.contains(line)) << str(line);
     EXPECT_EQ(out.files, tree(c.plates)) << str(out.log.join(QLatin1Char('\n')));
 
-    if (c.message.isEmpty()) {
+    if (c.message.isEmpty() && c.failed.isEmpty()) {
         EXPECT_TRUE(out.dialogs.isEmpty()) << str(out.dialogs.value(0).text);
     } else {
         ASSERT_EQ(out.dialogs.size(), 1);
         EXPECT_EQ(out.dialogs[0].kind, etb::DialogRecord::Plain);
         EXPECT_EQ(out.dialogs[0].title, etb::kAppTitle);
-        EXPECT_EQ(out.dialogs[0].text, c.message.join(QLatin1Char('\n')) + QLatin1Char('\n') + kKapanis);
+        EXPECT_EQ(out.dialogs[0].text, closingMessage(c.message, c.failed));
     }
 
     ASSERT_EQ(out.queries.size(), c.queries.size());
@@ -306,18 +320,38 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"10", "2019_10_Vergi_Levhası_12_03_2019_10_15_30.pdf"}},
                   {"10 Vergi Levhası Onay Yılı 2019"},
                   {{"1234567890", ""}, {"2234567890", "12345678901"}},
-                  {"1 / 2 — 10", "2 / 2 — 11"}},
-        // An answer that never comes within its limit: nothing is saved for that company.
+                  {"1 / 2 — 10", "2 / 2 — 11"},
+                  {"11 Vergi levhası indirilemedi: belge beklenen sürede gelmedi."}},
+        // An answer that never comes within its limit: nothing is saved for that company, and
+        // it is said aloud, never taken for a company without plates.
         BatchCase{"queryNeverAnswered", "10|11", "2019",
                   [](QJsonObject& l) { l.insert(QStringLiteral("queryDelayMs"), 600000); },
-                  {"10 Vergi levhası sorgusunun cevabı beklenen sürede gelmedi; sayfadaki vergi levhaları bu firmanın "
-                   "değil, kaydedilmedi.",
-                   "10 Vergi levhası bulunamadı", "10 işleri bitti", "11 işleri bitti"},
-                  {},
+                  {"10 Vergi levhası sorgusunun cevabı (vergi levhası tablosu) beklenen sürede gelmedi; bu firmanın "
+                   "vergi levhası alınamadı.",
+                   "10 işleri bitti",
+                   "11 Vergi levhası sorgusunun cevabı (vergi levhası tablosu) beklenen sürede gelmedi; bu firmanın "
+                   "vergi levhası alınamadı.",
+                   "11 işleri bitti"},
+                  {"10 Vergi levhası bulunamadı", "11 Vergi levhası bulunamadı"},
                   {},
                   {},
                   {{"1234567890", ""}, {"2234567890", "12345678901"}},
-                  {"1 / 2 — 10", "2 / 2 — 11"}}),
+                  {"1 / 2 — 10", "2 / 2 — 11"},
+                  {"10 Vergi levhası sorgusunun cevabı (vergi levhası tablosu) beklenen sürede gelmedi; bu firmanın "
+                   "vergi levhası alınamadı.",
+                   "11 Vergi levhası sorgusunun cevabı (vergi levhası tablosu) beklenen sürede gelmedi; bu firmanın "
+                   "vergi levhası alınamadı."}},
+        // A company without plates leaves "Kayıt bulunamadı." on the page; the next company's
+        // answer comes after the batch's first read. The text that stood before its "TAMAM" is
+        // not its answer: it gets its own plate.
+        BatchCase{"answerAfterACompanyWithoutPlates", "09|11", "2019",
+                  [](QJsonObject& l) { l.insert(QStringLiteral("queryDelaysMs"), QJsonArray{0, 0, 400, 400}); },
+                  {"09 Vergi levhası bulunamadı", "09 işleri bitti", "11 işleri başlıyor", "11 işleri bitti"},
+                  {"11 Vergi levhası bulunamadı"},
+                  {{"11", "2019_11" + kAyse}},
+                  {"11 Vergi Levhası Onay Yılı 2019"},
+                  {{"3234567890", ""}, {"2234567890", "12345678901"}},
+                  {"1 / 2 — 09", "2 / 2 — 11"}}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 
 // A plate that comes after its company's limit is dropped, never filed under the next
@@ -327,10 +361,10 @@ TEST(VergiLevhasiBatchLate, SlowPlateDoesNotLandUnderTheNextCompany) {
     ToolRun run(s);
     // Past the first company's limit, well before the next company's "Görüntüle".
     const int delay = int(15000 * s) + int(7000 * s);
-    ASSERT_TRUE(run.startSite(levhaScenario([delay](QJsonObject& l) {
+    ASSERT_TRUE(run.startSite(plateScenario([delay](QJsonObject& l) {
         setPlateKey(l, 0, 1, QStringLiteral("downloadDelayMs"), delay);
     }))) << str(run.site.errorString());
-    ASSERT_TRUE(addCompanies(run, kFirmalar));
+    ASSERT_TRUE(addCompanies(run, kCompanies));
     const Outcome out = runBatch(run, QStringLiteral("10|11"), QStringLiteral("2018"));
     ASSERT_TRUE(out.closed);
     const QString log = out.log.join(QLatin1Char('\n'));
@@ -341,7 +375,26 @@ TEST(VergiLevhasiBatchLate, SlowPlateDoesNotLandUnderTheNextCompany) {
         << str(log);
     EXPECT_EQ(fileBytes(run.dataDir() + copies("11", "2019_11" + kAyse).at(1)), sitePlate(run, "VL2019B0000042"));
     ASSERT_EQ(out.dialogs.size(), 1);
-    EXPECT_EQ(out.dialogs[0].text, "11 Vergi Levhası Onay Yılı 2019\n" + kKapanis);
+    EXPECT_EQ(out.dialogs[0].text, closingMessage({"11 Vergi Levhası Onay Yılı 2019"},
+                                                  {"10 Vergi levhası indirilemedi: belge beklenen sürede gelmedi."}));
+}
+
+// A menu item that never comes within its limit ends the batch aloud: the log line and the
+// message name what was awaited; no company is queried.
+TEST(VergiLevhasiBatchMenu, AMenuItemThatNeverComesIsSaidAloud) {
+    ToolRun run(scale());
+    QJsonObject scenario = plateScenario({});
+    scenario.insert(QStringLiteral("menuDelayMs"), QJsonObject{{QStringLiteral("E-Vergi Levhası"), 600000}});
+    ASSERT_TRUE(run.startSite(scenario)) << str(run.site.errorString());
+    ASSERT_TRUE(addCompanies(run, kCompanies));
+    const Outcome out = runBatch(run, QStringLiteral("10"), QStringLiteral("2019"));
+    ASSERT_TRUE(out.closed);
+    EXPECT_TRUE(out.log.contains(QStringLiteral("Beklenen öğe sayfada belirmedi: \"E-Vergi Levhası\"; işlem sonlandırıldı.")))
+        << str(out.log.join(QLatin1Char('\n')));
+    ASSERT_EQ(out.dialogs.size(), 1);
+    EXPECT_EQ(out.dialogs[0].text, QStringLiteral("\"E-Vergi Levhası\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız."));
+    EXPECT_TRUE(out.queries.isEmpty());
+    EXPECT_TRUE(out.files.isEmpty());
 }
 
 } // namespace

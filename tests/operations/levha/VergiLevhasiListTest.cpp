@@ -19,16 +19,16 @@ RawCell button(const QString& id) {
                                   "value=\"Seç\">").arg(id)};
 }
 
-RawRow plateRow(const QString& kod, const QString& zaman, const RawCell& fifth) {
-    return {text(kod), text(QStringLiteral("Kadıköy V.D.")), text(QStringLiteral("Gelir Vergisi")), text(zaman), fifth};
+RawRow plateRow(const QString& kod, const QString& approval, const RawCell& fifth) {
+    return {text(kod), text(QStringLiteral("Kadıköy V.D.")), text(QStringLiteral("Gelir Vergisi")), text(approval), fifth};
 }
 
 RawRow header() {
     return {text("Onay Kodu"), text("Vergi Dairesi"), text("Vergi Türü"), text("Onay Zamanı"), text("Seç")};
 }
 
-VergiLevhasiRow plate(const QString& kod, const QString& zaman, const QString& buton) {
-    return {kod, QStringLiteral("Kadıköy V.D."), QStringLiteral("Gelir Vergisi"), zaman, buton};
+VergiLevhasiRow plate(const QString& kod, const QString& approval, const QString& buton) {
+    return {kod, QStringLiteral("Kadıköy V.D."), QStringLiteral("Gelir Vergisi"), approval, buton};
 }
 
 TEST(LevhaTable, Cell4GivesTheButtonIdAndLaterCellsShiftRight) {
@@ -39,26 +39,26 @@ TEST(LevhaTable, Cell4GivesTheButtonIdAndLaterCellsShiftRight) {
                   plateRow("A2", "13/03/2019 10:15:30", text("yok")),
                   {text("A3"), RawCell{false, {}, {}}, text("Gelir"), text("14/03/2019 08:00:00"), button("gen__20124")}};
     TextMatrix grid;
-    levhaTablosunuAktar(table, grid);
+    copyPlateTable(table, grid);
     ASSERT_EQ(grid.rowCount(), 4);
     EXPECT_EQ(grid.colCount(), 5);
-    EXPECT_TRUE(levhaTablosuMu(grid));
+    EXPECT_TRUE(isPlateTable(grid));
     EXPECT_EQ(grid.cell(4, 0), "Ekleme");  // the header row too: no button, then its text
     EXPECT_EQ(grid.cell(0, 0), "Onay Kodu");
     EXPECT_EQ(grid.cell(4, 1), "gen__20104");
     EXPECT_EQ(grid.cell(4, 2), "Ekleme");
     EXPECT_EQ(grid.cell(1, 3), " ");
     EXPECT_EQ(grid.cell(4, 3), "gen__20124");
-    EXPECT_EQ(levhaHtmlColumns(), QVector<int>{4});
+    EXPECT_EQ(plateHtmlColumns(), QVector<int>{4});
 
     // A wider row widens the matrix: the text of cell 4 then stands in column 5.
     table.rows[1].append(text("ek"));
-    levhaTablosunuAktar(table, grid);
+    copyPlateTable(table, grid);
     EXPECT_EQ(grid.colCount(), 6);
     EXPECT_EQ(grid.cell(4, 1), "gen__20104");
     EXPECT_EQ(grid.cell(5, 1), " ");
 
-    const QVector<VergiLevhasiRow> rows = levhaSatirlari(grid);
+    const QVector<VergiLevhasiRow> rows = plateRows(grid);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows.at(0).OnayKodu, "A1");
     EXPECT_EQ(rows.at(0).VergiDairesi, "Kadıköy V.D.");
@@ -94,9 +94,9 @@ TEST(LevhaTable, OnlyThePlateTableGivesPlatesUpToTheEndMarker) {
         RawTable table;
         table.rows = c.rows;
         TextMatrix grid;
-        levhaTablosunuAktar(table, grid);
+        copyPlateTable(table, grid);
         int looked = 0;
-        EXPECT_EQ(levhaSatirlari(grid, [&] { ++looked; }).size(), c.plates);
+        EXPECT_EQ(plateRows(grid, [&] { ++looked; }).size(), c.plates);
         EXPECT_LE(looked, std::max(0, int(c.rows.size()) - 1));
     }
 
@@ -105,8 +105,8 @@ TEST(LevhaTable, OnlyThePlateTableGivesPlatesUpToTheEndMarker) {
     table.rows = {header(), {text(QString(80, 'K')), text(QString(300, 'D')), text(QString(300, 'T')),
                              text(QString(80, 'Z')), button(QString(80, 'b'))}};
     TextMatrix grid;
-    levhaTablosunuAktar(table, grid);
-    const VergiLevhasiRow r = levhaSatirlari(grid).value(0);
+    copyPlateTable(table, grid);
+    const VergiLevhasiRow r = plateRows(grid).value(0);
     EXPECT_EQ(r.OnayKodu.size(), 50);
     EXPECT_EQ(r.VergiDairesi.size(), 250);
     EXPECT_EQ(r.VergiTuru.size(), 200);
@@ -117,7 +117,7 @@ TEST(LevhaTable, OnlyThePlateTableGivesPlatesUpToTheEndMarker) {
 TEST(LevhaChoice, ApprovalTimesReadInTheSitesFormatWhateverTheLocale) {
     struct Case {
         const char* text;
-        const char* metin;  // nullptr: does not read
+        const char* shown;  // nullptr: does not read
         int y, mo, d, h, mi, s;
     };
     const QList<Case> cases = {
@@ -139,21 +139,21 @@ TEST(LevhaChoice, ApprovalTimesReadInTheSitesFormatWhateverTheLocale) {
         QLocale::setDefault(locale);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.text) + " in " + locale.name().toStdString());
-            const std::optional<OnayZamani> z = onayZamaniOku(QString::fromUtf8(c.text));
-            ASSERT_EQ(z.has_value(), c.metin != nullptr);
+            const std::optional<ApprovalTime> z = readApprovalTime(QString::fromUtf8(c.text));
+            ASSERT_EQ(z.has_value(), c.shown != nullptr);
             if (!z)
                 continue;
-            EXPECT_EQ(z->metin, QString::fromUtf8(c.metin));
-            EXPECT_EQ(z->tarih, QDate(c.y, c.mo, c.d));
-            EXPECT_EQ(z->saat, QTime(c.h, c.mi, c.s));
+            EXPECT_EQ(z->text, QString::fromUtf8(c.shown));
+            EXPECT_EQ(z->date, QDate(c.y, c.mo, c.d));
+            EXPECT_EQ(z->time, QTime(c.h, c.mi, c.s));
         }
     }
     QLocale::setDefault(saved);
 
-    EXPECT_EQ(istenenYilOku("2018"), 2018);
-    EXPECT_EQ(istenenYilOku(" 2018 "), 2018);
+    EXPECT_EQ(readWantedYear("2018"), 2018);
+    EXPECT_EQ(readWantedYear(" 2018 "), 2018);
     for (const char* notANumber : {"", "  ", "20l8", "2018a", "yok", "2018.5"})
-        EXPECT_EQ(istenenYilOku(QString::fromUtf8(notANumber)), std::nullopt) << notANumber;
+        EXPECT_EQ(readWantedYear(QString::fromUtf8(notANumber)), std::nullopt) << notANumber;
 }
 
 TEST(LevhaChoice, TheWantedYearsPlateOrTheFirstUsableRowAndBadRowsArePassedOver) {
@@ -165,8 +165,8 @@ TEST(LevhaChoice, TheWantedYearsPlateOrTheFirstUsableRowAndBadRowsArePassedOver)
         QVector<VergiLevhasiRow> rows;
         std::optional<int> wanted;
         int row;
-        const char* yil;
-        const char* tarih;
+        const char* year;
+        const char* approvalTime;
         bool wantedYear;
         int logLines;
     };
@@ -189,14 +189,14 @@ TEST(LevhaChoice, TheWantedYearsPlateOrTheFirstUsableRowAndBadRowsArePassedOver)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const LevhaSecimi s = levhaSec(c.rows, c.wanted, QStringLiteral("00123"));
-        EXPECT_EQ(s.satir, c.row);
+        const PlateChoice s = choosePlate(c.rows, c.wanted, QStringLiteral("00123"));
+        EXPECT_EQ(s.row, c.row);
         EXPECT_EQ(s.ButonName, c.row >= 0 ? c.rows.at(c.row).ButonName : QString());
-        EXPECT_EQ(s.yil, QString::fromUtf8(c.yil));
-        EXPECT_EQ(s.tarih, QString::fromUtf8(c.tarih));
-        EXPECT_EQ(s.istenenYil, c.wantedYear);
-        ASSERT_EQ(s.loglar.size(), c.logLines);
-        for (const QString& line : s.loglar)
+        EXPECT_EQ(s.year, QString::fromUtf8(c.year));
+        EXPECT_EQ(s.approvalTime, QString::fromUtf8(c.approvalTime));
+        EXPECT_EQ(s.wantedYear, c.wantedYear);
+        ASSERT_EQ(s.logLines.size(), c.logLines);
+        for (const QString& line : s.logLines)
             EXPECT_TRUE(line.startsWith("00123 ")) << line.toStdString();
     }
 }
@@ -205,8 +205,8 @@ TEST(LevhaNumbers, TheLengthRulesFillTheFieldsAndDecideTheQuery) {
     struct Case {
         const char* vergino;
         const char* tcno;
-        const char* vergiNoAlani;   // nullptr: not written
-        const char* tcAlani;        // nullptr: not written
+        const char* taxNumberField;   // nullptr: not written
+        const char* identityField;        // nullptr: not written
         bool query;
     };
     const QList<Case> cases = {
@@ -222,47 +222,27 @@ TEST(LevhaNumbers, TheLengthRulesFillTheFieldsAndDecideTheQuery) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.vergino) + " / " + c.tcno);
-        const LevhaNumaralari n = levhaNumaralari(QString::fromUtf8(c.vergino), QString::fromUtf8(c.tcno));
-        EXPECT_EQ(n.vergiNoAlani, c.vergiNoAlani ? std::optional<QString>(QString::fromUtf8(c.vergiNoAlani)) : std::nullopt);
-        EXPECT_EQ(n.tcKimlikNoAlani, c.tcAlani ? std::optional<QString>(QString::fromUtf8(c.tcAlani)) : std::nullopt);
-        EXPECT_EQ(n.sorgula, c.query);
+        const CompanyNumbers n = companyNumbers(QString::fromUtf8(c.vergino), QString::fromUtf8(c.tcno));
+        EXPECT_EQ(n.taxNumberField, c.taxNumberField ? std::optional<QString>(QString::fromUtf8(c.taxNumberField)) : std::nullopt);
+        EXPECT_EQ(n.identityNumberField, c.identityField ? std::optional<QString>(QString::fromUtf8(c.identityField)) : std::nullopt);
+        EXPECT_EQ(n.query, c.query);
     }
 }
 
-// Whose answer the page shows after "TAMAM": a slow site still shows the previous query's
-// table, or none at all before the first answer.
-TEST(LevhaAnswer, ThePreviousQuerysPlatesOrNoTableMeanTheAnswerHasNotCome) {
-    const LevhaOkumasi onceki{QStringLiteral("1234567890|"), true, {QStringLiteral("VL1"), QStringLiteral("VL2")}};
-    const struct {
-        const char* what;
-        LevhaOkumasi simdi;
-        std::optional<LevhaOkumasi> son;
-        bool gelmedi;
-    } cases[] = {
-        {"no table yet, first query", {QStringLiteral("1234567890|"), false, {}}, std::nullopt, true},
-        {"no table yet, after an answer", {QStringLiteral("2234567890|"), false, {}}, onceki, true},
-        {"first query answered", {QStringLiteral("1234567890|"), true, {QStringLiteral("VL1")}}, std::nullopt, false},
-        {"other numbers, the previous plates still shown",
-         {QStringLiteral("2234567890|"), true, {QStringLiteral("VL1"), QStringLiteral("VL2")}}, onceki, true},
-        {"same numbers again (one taxpayer under two keys)",
-         {QStringLiteral("1234567890|"), true, {QStringLiteral("VL1"), QStringLiteral("VL2")}}, onceki, false},
-        {"other numbers, other plates", {QStringLiteral("2234567890|"), true, {QStringLiteral("VL9")}}, onceki, false},
-        {"other numbers, one plate fewer", {QStringLiteral("2234567890|"), true, {QStringLiteral("VL1")}}, onceki, false},
-        {"other numbers, no plate", {QStringLiteral("2234567890|"), true, {}}, onceki, false},
-        {"no plate after no plate", {QStringLiteral("2234567890|"), true, {}},
-         LevhaOkumasi{QStringLiteral("1234567890|"), true, {}}, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(cevapGelmedi(c.simdi, c.son), c.gelmedi) << c.what;
-}
-
 TEST(LevhaTexts, LinesAndTheClosingMessage) {
-    EXPECT_EQ(hataliNumaraSatiri("00123"), "00123 Vergi no veya TCKN bilgisi hatalı kontrol ediniz");
-    EXPECT_EQ(levhaBulunamadiSatiri("00123"), "00123 Vergi levhası bulunamadı");
-    EXPECT_EQ(kapanisMesaji({indirilenLevhaSatiri("00123", "2018"), indirilenLevhaSatiri("00124", "2019")}),
+    EXPECT_EQ(wrongNumberLine("00123"), "00123 Vergi no veya TCKN bilgisi hatalı kontrol ediniz");
+    EXPECT_EQ(noPlateLine("00123"), "00123 Vergi levhası bulunamadı");
+    EXPECT_EQ(closingMessage({downloadedPlateLine("00123", "2018"), downloadedPlateLine("00124", "2019")}),
               "00123 Vergi Levhası Onay Yılı 2018\n00124 Vergi Levhası Onay Yılı 2019\n"
               "Firmalarına ait Vergi levhaları indirilmiştir.");
-    EXPECT_EQ(kapanisMesaji({}), "");
+    EXPECT_EQ(closingMessage({}), "");
+    // Plates that could not be had follow, under their heading; alone when none was saved.
+    const QStringList failed{"00125 Vergi levhası indirilemedi: belge beklenen sürede gelmedi."};
+    EXPECT_EQ(closingMessage({downloadedPlateLine("00123", "2018")}, failed),
+              "00123 Vergi Levhası Onay Yılı 2018\nFirmalarına ait Vergi levhaları indirilmiştir.\n\n"
+              "Vergi levhası alınamayan firmalar:\n00125 Vergi levhası indirilemedi: belge beklenen sürede gelmedi.");
+    EXPECT_EQ(closingMessage({}, failed),
+              "Vergi levhası alınamayan firmalar:\n00125 Vergi levhası indirilemedi: belge beklenen sürede gelmedi.");
 }
 
 } // namespace

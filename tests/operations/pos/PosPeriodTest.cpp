@@ -49,4 +49,32 @@ TEST(PosPeriod, TheWalkSetsTheMonthListAndEndsAtTheYearList) {
     }
 }
 
+TEST(PosPeriod, TheQueryRunsOnlyWhileThePageShowsTheWantedPeriod) {
+    struct Case {
+        const char* name;
+        QVector<PosPeriodListShown> lists;
+        const char* said;  // "" when the page shows the wanted period (March 2019)
+    };
+    const QList<Case> cases = {
+        {"both lists right", {{kMonths, "03"}, {kYears, "2019"}}, ""},
+        {"year list first, both right", {{kYears, "2019"}, {kMonths, "03"}}, ""},
+        {"month left as shown", {{kYears, "2019"}, {kMonths, "02"}}, "ay listesinde istenen ay (03) seçilemedi, sayfada 02 seçili."},
+        {"year the list lacks", {{kMonths, "03"}, {kYears, "2026"}}, "yıl listesinde istenen yıl (2019) seçilemedi, sayfada 2026 seçili."},
+        {"the first month list counts", {{kMonths, "02"}, {kMonths, "03"}, {kYears, "2019"}}, "ay listesinde istenen ay (03)"},
+        {"no month list", {{"Şube", "1"}, {kYears, "2019"}}, "sayfada ay listesi bulunamadı."},
+        {"no year list", {{kMonths, "03"}}, "sayfada yıl listesi bulunamadı."},
+        {"no lists", {}, "sayfada ay listesi bulunamadı."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString said = posPeriodMismatch(c.lists, QStringLiteral("03"), QStringLiteral("2019"));
+        if (!*c.said) {
+            EXPECT_EQ(said, QString());
+        } else {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("Pos sorgusu yapılmadı: "))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -6,7 +6,6 @@
 #include "session/Session.h"
 #include "support/ToolRun.h"
 
-#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -73,7 +72,7 @@ constexpr KdvyRow kKdvy[] = {{2019, 2, "11.11"}, {2019, 3, "22.22"}, {2019, 4, "
 enum class End {
     Written,      // the total went into the period's row, the form closed, no message
     NotWritten,   // nothing written, the failure logged and shown, the form closed
-    Abandoned,    // the shared wait budget ran out: nothing written, the form closed
+    Abandoned,    // the shared wait budget ran out: nothing written, said aloud, the form closed
     LoginRefused, // the login prologue says why and closes; nothing written
 };
 
@@ -88,13 +87,17 @@ struct PosCase {
     std::optional<std::pair<QString, QString>> query;
     // Df45 of (yil, ay) afterwards, as the host database gives it back (none: not checked).
     std::optional<QString> df45;
+    // NotWritten: what the failure's line and message say besides that nothing was written.
+    const char* said = "";
 };
 void PrintTo(const PosCase& c, std::ostream* os) { *os << c.name; }
 
+// The page shows February 2019 at first: a neighbour of the periods asked.
 QJsonObject pos(int queryDelayMs = 0, bool yearListFirst = false, QJsonObject p = periods()) {
     return {{QStringLiteral("periods"), p},
             {QStringLiteral("queryDelayMs"), queryDelayMs},
-            {QStringLiteral("yearListFirst"), yearListFirst}};
+            {QStringLiteral("yearListFirst"), yearListFirst},
+            {QStringLiteral("shownPeriod"), QStringLiteral("2019-02")}};
 }
 
 QJsonObject withEmptyAmount() {
@@ -120,14 +123,22 @@ const PosCase kCases[] = {
      period("03", "2019"), QStringLiteral("22.22")},
     {"ResultThatNeverComesWritesNothing", pos(scaledMs(200000)), {}, "3", "2019", End::NotWritten,
      period("03", "2019"), QStringLiteral("22.22")},
-    // The walk ends at the year list: the month stays as the page shows it.
-    {"YearListBeforeMonthList", pos(0, true), {}, "3", "2019", End::Written, period("", "2019"), std::nullopt},
+    // The page would answer for another period than the one asked: no query, nothing written
+    // (not February's total into March). The walk ends at the year list, so the month stays
+    // as the page shows it; a year or a month the lists do not hold stays as shown too.
+    {"YearListBeforeMonthList", pos(0, true), {}, "3", "2019", End::NotWritten, std::nullopt, QStringLiteral("22.22"),
+     "ay listesinde istenen ay (03) seçilemedi, sayfada 02 seçili."},
+    {"YearTheListDoesNotHold", pos(), {}, "3", "2009", End::NotWritten, std::nullopt, std::nullopt,
+     "yıl listesinde istenen yıl (2009) seçilemedi, sayfada 2019 seçili."},
+    {"MonthTheListDoesNotHold", pos(), {}, "13", "2019", End::NotWritten, std::nullopt, std::nullopt,
+     "ay listesinde istenen ay (13) seçilemedi, sayfada 02 seçili."},
     // The menu item after 50 s of the budget, the tree entry 35 s after the tree: each wait
     // alone would do, the two together pass the one budget of the three waits.
     {"SharedWaitBudgetRunsOut", pos(),
      {{QStringLiteral("menuDelayMs"), QJsonObject{{QStringLiteral("Mükellef Dosyası"), scaledMs(50000)}}},
       {QStringLiteral("elementDelayMs"), QJsonObject{{QStringLiteral("Pos Bilgileri"), scaledMs(35000)}}}},
-     "3", "2019", End::Abandoned, std::nullopt, QStringLiteral("22.22")},
+     "3", "2019", End::Abandoned, std::nullopt, QStringLiteral("22.22"),
+     "Pos Bilgileri"},
     {"LoginRefused", pos(), {{QStringLiteral("loginAlert"), QStringLiteral("Kullanıcı kodu veya şifre hatalı.")}}, "3",
      "2019", End::LoginRefused, std::nullopt, QStringLiteral("22.22")},
 };
@@ -161,10 +172,7 @@ TEST_P(PosQuery, WritesTheMonthsTotalOrNothing) {
     const QList<QJsonObject> queries = run.site.eventsOfKind(QStringLiteral("pos-query"));
     if (c.query) {
         ASSERT_EQ(queries.size(), 1);
-        QString ay = c.query->first;
-        if (ay.isEmpty())
-            ay = QStringLiteral("%1").arg(QDate::currentDate().addMonths(-1).month(), 2, 10, QLatin1Char('0'));
-        EXPECT_EQ(queries.first().value(QStringLiteral("ay")).toString(), ay);
+        EXPECT_EQ(queries.first().value(QStringLiteral("ay")).toString(), c.query->first);
         EXPECT_EQ(queries.first().value(QStringLiteral("yil")).toString(), c.query->second);
     } else {
         EXPECT_TRUE(queries.isEmpty());
@@ -200,6 +208,7 @@ TEST_P(PosQuery, WritesTheMonthsTotalOrNothing) {
         EXPECT_TRUE(logged) << "the failure has no line in the log";
         ASSERT_EQ(dialogs.size(), 1);
         EXPECT_TRUE(dialogs.first().contains(kNotWritten));
+        EXPECT_TRUE(dialogs.first().contains(QString::fromUtf8(c.said)));
         break;
     }
     case End::Abandoned: {
@@ -209,6 +218,12 @@ TEST_P(PosQuery, WritesTheMonthsTotalOrNothing) {
             menuClicked = menuClicked || e.value(QStringLiteral("item")).toString() == QStringLiteral("Mükellef Dosyası");
         EXPECT_TRUE(menuClicked);
         EXPECT_TRUE(run.session().gHataOlustu);
+        // The element waited for, in the log and in the message.
+        const QString element = QString::fromUtf8(c.said);
+        EXPECT_TRUE(log.contains(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + element +
+                                 QStringLiteral("\"; işlem sonlandırıldı.")));
+        EXPECT_EQ(dialogs, QStringList{QStringLiteral("\"") + element +
+                                       QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız.")});
         break;
     }
     case End::LoginRefused:

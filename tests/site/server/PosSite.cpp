@@ -36,13 +36,18 @@ bool PosScenario::fromJson(const QJsonObject& root, PosScenario* out, QString* e
     const QJsonObject block = blockValue.toObject();
     s.queryDelayMs = number(block, "queryDelayMs");
     s.yearListFirst = flag(block, "yearListFirst", false);
+    static const QRegularExpression periodKey(QStringLiteral("^\\d{4}-(0[1-9]|1[0-2])$"));
+    s.shownPeriod = text(block, "shownPeriod");
+    if (!s.shownPeriod.isEmpty() && !periodKey.match(s.shownPeriod).hasMatch()) {
+        *error = QStringLiteral("\"pos.shownPeriod\" \"%1\" is not a period \"yyyy-MM\"").arg(s.shownPeriod);
+        return false;
+    }
 
     const QJsonValue periods = block.value(QLatin1String("periods"));
     if (!periods.isUndefined() && !periods.isObject()) {
         *error = QStringLiteral("\"pos.periods\" must be an object of \"yyyy-MM\": [rows]");
         return false;
     }
-    static const QRegularExpression periodKey(QStringLiteral("^\\d{4}-(0[1-9]|1[0-2])$"));
     const QJsonObject byPeriod = periods.toObject();
     for (auto it = byPeriod.begin(); it != byPeriod.end(); ++it) {
         if (!periodKey.match(it.key()).hasMatch()) {
@@ -134,7 +139,7 @@ void PosSite::file(const ExchangePtr& exchange) {
 
 // The query form's lists: the years from the current one down (further when a scenario
 // period lies outside), the order of the two lists, and the period shown at first (the
-// previous month).
+// scenario's, else the previous month).
 void PosSite::periods(const ExchangePtr& exchange) {
     const QDate today = QDate::currentDate();
     int newest = today.year();
@@ -144,10 +149,14 @@ void PosSite::periods(const ExchangePtr& exchange) {
         newest = qMax(newest, year);
         oldest = qMin(oldest, year);
     }
+    QDate shown = today.addMonths(-1);
+    if (!scenario_.shownPeriod.isEmpty())
+        shown = QDate(scenario_.shownPeriod.left(4).toInt(), scenario_.shownPeriod.mid(5, 2).toInt(), 1);
+    newest = qMax(newest, shown.year());
+    oldest = qMin(oldest, shown.year());
     QJsonArray years;
     for (int y = newest; y >= oldest; --y)
         years.append(QString::number(y));
-    const QDate shown = today.addMonths(-1);
     exchange->sendJson(json({{QStringLiteral("ok"), true},
                              {QStringLiteral("yillar"), years},
                              {QStringLiteral("ay"), QStringLiteral("%1").arg(shown.month(), 2, 10, QLatin1Char('0'))},

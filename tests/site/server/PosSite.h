@@ -19,11 +19,13 @@ struct ScenarioPosRow {
 };
 
 // The POS block of a scenario:
-//   "pos": {"periods": {"2019-03": [rows…]}, "queryDelayMs": 0, "yearListFirst": false}
+//   "pos": {"periods": {"2019-03": [rows…]}, "queryDelayMs": 0, "yearListFirst": false,
+//           "shownPeriod": "2019-02"}
 struct PosScenario {
     QMap<QString, QList<ScenarioPosRow>> periods;  // "yyyy-MM" -> rows; a period not listed has none
     int queryDelayMs = 0;                          // the result comes this late after "TAMAM"
     bool yearListFirst = false;                    // the year list stands before the month list
+    QString shownPeriod;                           // "yyyy-MM" the lists show at first ("": the previous month)
 
     static bool fromJson(const QJsonObject& root, PosScenario* out, QString* error);
 };

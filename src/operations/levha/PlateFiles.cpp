@@ -1,4 +1,4 @@
-#include "operations/levha/LevhaDosyalari.h"
+#include "operations/levha/PlateFiles.h"
 
 #include "operations/DocumentNames.h"
 #include "operations/Documents.h"
@@ -29,23 +29,23 @@ QString writeCopy(const QString& folder, const QString& path, const QByteArray& 
 
 } // namespace
 
-LevhaYollari levhaYollari(const QString& anaDizin, const LevhaAdlandirma& a) {
-    LevhaYollari y;
-    y.dosyaAdi = guvenliDosyaAdi(vergiLevhasiDosyaAdi(a.yil, a.klavuz, a.tarih));
-    y.ilkKlasor = anaDizin + QStringLiteral("eVergi_Levhaları/");
-    y.ilkDosya = y.ilkKlasor + y.dosyaAdi;
-    y.ikinciKlasor = anaDizin + QStringLiteral("talpodata/") + keyFolder(a.klavuz) +
+PlatePaths platePaths(const QString& dataRoot, const PlateNaming& a) {
+    PlatePaths y;
+    y.fileName = guvenliDosyaAdi(vergiLevhasiDosyaAdi(a.year, a.klavuz, a.approvalTime));
+    y.firstFolder = dataRoot + QStringLiteral("eVergi_Levhaları/");
+    y.firstFile = y.firstFolder + y.fileName;
+    y.secondFolder = dataRoot + QStringLiteral("talpodata/") + keyFolder(a.klavuz) +
                      QStringLiteral("/DÖKÜMANLAR/Vergi_Levhaları/");
-    y.ikinciDosya = y.ikinciKlasor + y.dosyaAdi;
+    y.secondFile = y.secondFolder + y.fileName;
     return y;
 }
 
-QString levhaKaydet(const QString& anaDizin, const LevhaAdlandirma& adlandirma, const QByteArray& body) {
-    const LevhaYollari y = levhaYollari(anaDizin, adlandirma);
-    const QString first = writeCopy(y.ilkKlasor, y.ilkDosya, body);
+QString savePlate(const QString& dataRoot, const PlateNaming& naming, const QByteArray& body) {
+    const PlatePaths y = platePaths(dataRoot, naming);
+    const QString first = writeCopy(y.firstFolder, y.firstFile, body);
     if (!first.isEmpty())
         return first;
-    return writeCopy(y.ikinciKlasor, y.ikinciDosya, body);
+    return writeCopy(y.secondFolder, y.secondFile, body);
 }
 
 } // namespace etb
