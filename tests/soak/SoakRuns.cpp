@@ -303,7 +303,7 @@ QByteArray sitePlate(ToolRun& run, const QString& onayKodu) {
 
 RunResult levha(const Pace& pace) {
     ToolRun run(pace.scale);
-    if (!run.startSite(paced(levhaScenario({}), pace)))
+    if (!run.startSite(paced(plateScenario({}), pace)))
         return siteRefused(run);
     if (!addCompanies(run, {{"10", "1234567890", ""}, {"11", "2234567890", "12345678901"}, {"12", "3234567890", ""}})) {
         RunResult r;
