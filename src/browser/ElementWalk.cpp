@@ -33,10 +33,22 @@ bool SiteDriver::fn_ElemanBulTikla(const QString& text, const QString& cls, cons
             Rule{{Test{Prop::InnerText, Test::Equals, text}, Test{Prop::Id, Test::NotEmpty, {}}}},
             Rule{{Test{Prop::InnerText, Test::Equals, text}, Test{Prop::ClassName, Test::Equals, cls}}},
         };
-        walk.props = {Prop::Id};
+        walk.props = {Prop::Id, Prop::Descendants};
         const QVector<Element> matches = web_.query(walk);
 
-        for (const Element& e : matches) {
+        // An element whose whole text is the text because one element inside it carries it
+        // (a menu that holds only the item that came first): the click goes to the element
+        // inside with its own id, and reaches the outer one on its way up.
+        const auto holdsAnIdMatch = [&matches, &walk](qsizetype i) {
+            const int last = matches[i].position + matches[i].get(walk.props, Prop::Descendants).toInt();
+            for (qsizetype j = i + 1; j < matches.size() && matches[j].position <= last; ++j)
+                if (matches[j].rule == IdRule)
+                    return true;
+            return false;
+        };
+
+        for (qsizetype i = 0; i < matches.size(); ++i) {
+            const Element& e = matches[i];
             const QString id = e.get(walk.props, Prop::Id);
             switch (e.rule) {
             case TagRule:
@@ -52,6 +64,8 @@ bool SiteDriver::fn_ElemanBulTikla(const QString& text, const QString& cls, cons
                 result = true;
                 break;
             case IdRule:
+                if (holdsAnIdMatch(i))
+                    break;
                 web_.click(elementById(web_, id));
                 if (flag)
                     pr_ChromButtonClik(id);

@@ -34,6 +34,7 @@ enum class Prop {
     ParentOuterHTML,   // outerHTML of the parent element ("" without parent)
     SelectedIndex,     // a selection list's selected index in decimal ("" for other elements)
     Marked,            // "1" for an element this view has marked (markAll), "" otherwise
+    Descendants,       // how many elements the element holds, at any depth, in decimal
 };
 
 // One test on one property. Trimming removes leading and trailing characters up to U+0020.
@@ -85,6 +86,7 @@ inline constexpr PropName kPropNames[] = {
     {Prop::ParentOuterHTML, "parentOuterHTML"},
     {Prop::SelectedIndex, "selectedIndex"},
     {Prop::Marked, "marked"},
+    {Prop::Descendants, "descendants"},
 };
 
 struct TestName {
@@ -129,7 +131,7 @@ static_assert([] {
     for (std::size_t i = 0; i < std::size(kPropNames); ++i)
         if (std::size_t(kPropNames[i].prop) != i)
             return false;
-    return std::size(kPropNames) == std::size_t(Prop::Marked) + 1;
+    return std::size(kPropNames) == std::size_t(Prop::Descendants) + 1;
 }());
 static_assert([] {
     for (std::size_t i = 0; i < std::size(kTestNames); ++i)

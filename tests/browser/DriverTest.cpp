@@ -216,6 +216,9 @@ TEST_F(DriverTest, ElementWalkAppliesTagIdAndClassRules) {
          "<div class='c' data-k='c1'>Git</div><button id='b1' data-k='b1'>Git</button>"
          "<button id='b2' data-k='b2'>Git</button><div class='c' data-k='c2'>Git</div>",
          "Git", QStringLiteral("c"), "", true, true, "b1=1 c1=1", "b1=1", {}, 2, Page::TSChrom},
+        {"id rule takes the element inside that carries the text, not a menu holding only it",
+         "<div id='menu' data-k='m'><div class='row'><span id='item' data-k='i'>Git</span></div></div>", "Git", {}, "",
+         true, true, "i=1", "i=1", {}, 2, Page::TSChrom},
         {"id rule without the flag clicks in the reading view only",
          "<button id='b1' data-k='b1'>Git</button>", "Git", {}, "", false, true, "b1=1", "", {}, 2, Page::TSWeb},
         {"class rule alone gives false",

@@ -231,6 +231,7 @@ TEST_F(PageLibraryTest, EveryPropertyAndTestNameIsUnderstood) {
         {Prop::ParentOuterHTML, QStringLiteral("<div id=\"wrap\">") + select + QStringLiteral("</div>")},
         {Prop::SelectedIndex, QStringLiteral("0")},
         {Prop::Marked, QString()},   // never marked here
+        {Prop::Descendants, QStringLiteral("1")},
     };
     QVector<Prop> all;
     for (const PropName& p : kPropNames)

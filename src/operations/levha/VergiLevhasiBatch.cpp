@@ -26,6 +26,8 @@ enum class CompanyEnd {
 // came: the line in the log and, at the end, in the batch's message.
 void companyFailed(Session& session, const QString& line) {
     session.pr_LogYaz(line);
+    // The page as it stood at the batch's first failure.
+    session.keepEvidence(QStringLiteral("the tax plate batch: ") + line);
     levhaState(session).failures << line;
 }
 

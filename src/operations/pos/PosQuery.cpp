@@ -20,6 +20,7 @@ const QString kNotWritten = QStringLiteral(" Kdv tablosuna yazılmadı.");
 // which the host gets back, and the same text shown to the person.
 void posFailed(Session& session, const QString& line) {
     session.pr_LogYaz(line);
+    session.keepEvidence(QStringLiteral("the POS query: ") + line);
     HataMesaji(session.s.dialogs, line);
 }
 

@@ -94,6 +94,7 @@ void newRecordAndTaxpayerWindow(Session& s) {
     }
     if (!clicked) {
         s.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"Yeni Kayıt\" (csc-button); işlem yapılamadı."));
+        s.keepEvidence(QStringLiteral("the SGK merge: the \"Yeni Kayıt\" button"));
         BilgiMesaji(s.s.dialogs, QStringLiteral("\"Yeni Kayıt\" düğmesi sayfaya gelmedi. Lütfen sitede elle basınız."));
         return;
     }
@@ -107,6 +108,7 @@ void newRecordAndTaxpayerWindow(Session& s) {
         }
         s.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: mükellef seçim düğmesi (rel=\"tcknvknSec\"); "
                                    "işlem yapılamadı."));
+        s.keepEvidence(QStringLiteral("the SGK merge: the new form's taxpayer selection button"));
     } catch (const DomError& e) {
         s.pr_LogYaz(QStringLiteral("Mükellef seçim düğmesi tıklanamadı: ") + QString::fromUtf8(e.what()));
     }
@@ -176,6 +178,7 @@ void BtnVergiNoSgkBirlestirClick(Session& s) {
         d.Sure, d.Sure2, [&s] { return s.s.web.readyState() < 4; },
         [&s] {
             s.pr_LogYaz(QStringLiteral("Okuma görünümündeki sayfa yüklenmedi; işlem sonlandırıldı."));
+            s.keepEvidence(QStringLiteral("BtnVergiNoSgkBirlestirClick: the reading view's document complete"));
             BilgiMesaji(s.s.dialogs, QStringLiteral("Sayfa yüklenemedi!... Lütfen işlemi tekrarlayınız."));
             s.pr_GuvenliCikis();
             s.gHataOlustu = true;
@@ -297,6 +300,8 @@ void BtnSubeBilgisiniAktarClick(Session& s) {
         s.pr_LogYaz(QStringLiteral("Şube bilgisi aktarılamadı: ") + f.field + QStringLiteral(": ") + f.reason);
         notSet << f.field;
     }
+    if (!notSet.isEmpty())
+        s.keepEvidence(QStringLiteral("the SGK merge: fields that took no value: ") + notSet.join(QStringLiteral(", ")));
     // The message that ends the transfer names the fields the person has to complete.
     auto tellNotSet = [&] {
         if (!notSet.isEmpty())
@@ -328,6 +333,7 @@ void BtnSubeBilgisiniAktarClick(Session& s) {
     if (!s.driver.awaitElement(answer, QStringLiteral("the site's window answering \"Kaydet\""), Pause::WaitLimit)) {
         s.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"Kaydet\" için sitenin cevap penceresi; "
                                    "kaydın sonucu bilinmiyor."));
+        s.keepEvidence(QStringLiteral("BtnSubeBilgisiniAktarClick: the site's window answering \"Kaydet\""));
         BilgiMesaji(s.s.dialogs, QStringLiteral("Sitenin kayıt cevabı gelmedi. Lütfen kaydın durumunu sitede kontrol "
                                                 "ediniz."));
         tellNotSet();

@@ -102,10 +102,13 @@ void runContractForm(Session& session, ContractForm form) {
         if (!notDone.contains(step.name))
             notDone << step.name;
     }
-    if (!notDone.isEmpty())
+    if (!notDone.isEmpty()) {
+        session.keepEvidence(QStringLiteral("the contract form: fields that did not take their value: ") +
+                             notDone.join(QStringLiteral(", ")));
         BilgiMesaji(session.s.dialogs, QStringLiteral("Formda şu alanlar doldurulamadı: ") +
                                            notDone.join(QStringLiteral(", ")) +
                                            QStringLiteral(". Lütfen bu alanları sitede tamamlayınız."));
+    }
     // The form stays on screen; the person reviews and submits it on the site.
 }
 

@@ -110,6 +110,7 @@ void BtnETebligatKontrolClick(Session& session) {
             Pause::ListLimit, polled([&session] { return tebligatListAnswered(session); }, &lastError))) {
         const QString text = QStringLiteral("Tebligat listesi sayfada belirmedi; tebligatlar kontrol edilemedi.");
         session.pr_LogYaz(withError(text, lastError));
+        session.keepEvidence(QStringLiteral("BtnETebligatKontrolClick: the notification list never came"));
         BilgiMesaji(session.s.dialogs, text + QStringLiteral(" Lütfen daha sonra tekrar deneyiniz."));
         return;
     }
@@ -203,6 +204,7 @@ void pr_ETebligatKontrolIslemleri(Session& session) {
             // must learn just as it learns of a failed download. With no suggested name, the
             // row keeps the document's own name.
             session.pr_LogYaz(QLatin1Char('"') + name + QStringLiteral("\" isimli tebligat için indirme başlamadı."));
+            session.keepEvidence(QStringLiteral("the notification download: no download started for ") + name);
             row.BELGE_FILE_NAME = name.left(50);
             result = kFailed;
         }
@@ -258,6 +260,7 @@ void pr_ZarfAc(Session& session, const QString& id) {
             session.pr_LogYaz(withError(QStringLiteral("Zarf açılamadı (") + id +
                                             QStringLiteral("): site zarfa cevap vermedi."),
                                         lastError));
+            session.keepEvidence(QStringLiteral("pr_ZarfAc: the site's answer to the envelope ") + id);
             return;
         }
         answer(confirmClass, confirmWords, QStringLiteral("Kabul Et ve Oku"));
@@ -268,6 +271,7 @@ void pr_ZarfAc(Session& session, const QString& id) {
             session.pr_LogYaz(withError(QStringLiteral("Zarf açılamadı (") + id +
                                             QStringLiteral("): belgesi listede belirmedi."),
                                         lastError));
+            session.keepEvidence(QStringLiteral("pr_ZarfAc: the document of the envelope ") + id);
             return;
         }
         answer(QStringLiteral("cs-popup-window iv"), QStringLiteral("BaşarılıxZarf açma işlemi başarıyla tamamlandı"),

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+
+#include <algorithm>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -98,9 +100,28 @@ Outcome runBatch(ToolRun& run, const QString& keys, const QString& year) {
             if (auto* acting = qobject_cast<etb::ActingPage*>(view->page()))
                 out.openWindows = acting->openWindows();
     out.dialogs = run.dialogs.records();
+    // The plates' tree; a failed run's evidence folder (and a folder made only for it) is
+    // another matter, left out here: a folder stays when a file outside the evidence is below
+    // it, or when it is empty.
+    QStringList files;
+    QStringList folders;
     QDirIterator it(run.dataDir(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out.files << QDir(run.dataDir()).relativeFilePath(it.next());
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString entry = QDir(run.dataDir()).relativeFilePath(path);
+        if (entry.contains(QStringLiteral("ETEBLIGAT_TANI")))
+            continue;
+        (it.fileInfo().isDir() ? folders : files) << entry;
+    }
+    for (const QString& folder : folders) {
+        const QString below = folder + QLatin1Char('/');
+        const bool holdsAFile =
+            std::any_of(files.cbegin(), files.cend(), [&](const QString& f) { return f.startsWith(below); });
+        const bool empty = QDir(QDir(run.dataDir()).filePath(folder)).isEmpty();
+        if (holdsAFile || empty)
+            out.files << folder;
+    }
+    out.files << files;
     out.files.sort();
     for (const QJsonValue& v : run.site.events()) {
         const QJsonObject e = v.toObject();

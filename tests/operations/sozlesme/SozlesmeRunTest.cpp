@@ -503,8 +503,14 @@ void runCase(const RunCase& c, const RunSetting& setting = {}) {
     }
 
     // The log: the login's lines and the operation's one line (with what did not take after
-    // it), nothing more.
-    const QStringList log = run.logLines();
+    // it), nothing more; a field that did not take also keeps the evidence, said in one line.
+    const QStringList all = run.logLines();
+    QStringList log;
+    for (const QString& line : all)
+        if (!line.startsWith(QStringLiteral("Hata tanı kayıtları saklandı: ")))
+            log << line;
+    const bool fieldFailed = !setting.logTail.filter(QStringLiteral("Alan doldurulamadı")).isEmpty();
+    EXPECT_EQ(all.size() - log.size(), fieldFailed ? 1 : 0) << str(all.join(QLatin1Char('\n')));
     ASSERT_GE(log.size(), setting.logTail.size());
     EXPECT_EQ(log.mid(log.size() - setting.logTail.size()), setting.logTail) << str(log.join(QLatin1Char('\n')));
     EXPECT_TRUE(log.contains(QStringLiteral("Sistem başarıyla giriş yapıldı.")));

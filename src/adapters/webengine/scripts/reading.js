@@ -25,7 +25,8 @@ if (!window.__etbLib) window.__etbLib = (function () {
     innerHTML: function (e) { return str(e.innerHTML); },
     parentOuterHTML: function (e) { return e.parentElement ? str(e.parentElement.outerHTML) : ''; },
     selectedIndex: function (e) { return typeof e.selectedIndex === 'number' ? String(e.selectedIndex) : ''; },
-    marked: function (e) { return marked.has(e) ? '1' : ''; }
+    marked: function (e) { return marked.has(e) ? '1' : ''; },
+    descendants: function (e) { return e.getElementsByTagName ? String(e.getElementsByTagName('*').length) : '0'; }
   };
 
   // Cheap properties first, so a rule fails before a text or HTML is computed.
