@@ -37,8 +37,8 @@ inline constexpr int SgkAfterNewEntry = 2000;      // SGK merge: after the "Yeni
 inline constexpr int SgkWatchTurn = 20;            // SGK merge: one turn of the save's window watch (a pump, unscaled)
 inline constexpr int LevhaStep = 1000;             // tax plates: after each step of a company
 inline constexpr int LevhaColour = 500;            // tax plates: before the colour choice
-inline constexpr int LevhaDownloadLimit = 15000;   // tax plates: a company's plate after "Görüntüle"
-inline constexpr int LevhaAnswerLimit = 15000;     // tax plates: a query's answer after "TAMAM"
+inline constexpr int LevhaDownloadLimit = 60000;   // tax plates: a company's plate after "Görüntüle" (the site's answer, then its document)
+inline constexpr int LevhaAnswerLimit = 60000;     // tax plates: a query's answer after "TAMAM" (the call, then the table)
 inline constexpr int PosAfterQuery = 500;          // POS query: after "TAMAM", before its answer is awaited
 } // namespace Pause
 

@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the first company's plates and presses nothing, so the first company's plate is
         // never saved under the second one's key.
         BatchCase{"actingViewAnswersLate", "10|11", "2019",
-                  [](QJsonObject& l) { l.insert(QStringLiteral("queryDelaysMs"), QJsonArray{0, 0, 0, 3000}); },
+                  [](QJsonObject& l) { l.insert(QStringLiteral("queryDelaysMs"), QJsonArray{0, 0, 0, 9000}); },
                   {"10 işleri bitti", "11 Vergi levhası indirilemedi: belge beklenen sürede gelmedi.", "11 işleri bitti"},
                   {},
                   {{"10", "2019_10_Vergi_Levhası_12_03_2019_10_15_30.pdf"}},
@@ -381,7 +381,7 @@ TEST(VergiLevhasiBatchLate, SlowPlateDoesNotLandUnderTheNextCompany) {
     const double s = scale(0.1);
     ToolRun run(s);
     // Past the first company's limit, well before the next company's "Görüntüle".
-    const int delay = int(15000 * s) + int(7000 * s);
+    const int delay = int(60000 * s) + int(7000 * s);
     ASSERT_TRUE(run.startSite(plateScenario([delay](QJsonObject& l) {
         setPlateKey(l, 0, 1, QStringLiteral("downloadDelayMs"), delay);
     }))) << str(run.site.errorString());
