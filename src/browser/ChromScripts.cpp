@@ -17,6 +17,13 @@ QString clickByIdWhenCellShows(const QString& id, const QString& cellText) {
            QStringLiteral(").click();return;}}})();");
 }
 
+QString elementWhileCellShows(const QString& id, const QString& cellText) {
+    return QStringLiteral("(function(){if(document.getElementById(") + jsLiteral(id) +
+           QStringLiteral(")===null)return false;var c=document.getElementsByTagName(\"TD\");"
+                          "for(var i=0;i<c.length;i++){if(c[i].textContent.trim()===") +
+           jsLiteral(cellText) + QStringLiteral(")return true;}return false;})()");
+}
+
 QString valueById(const QString& id, const QString& value) {
     return QStringLiteral("document.getElementById(") + jsLiteral(id) + QStringLiteral(").value=") +
            jsLiteral(value) + QLatin1Char(';');

@@ -11,6 +11,9 @@ QString clickById(const QString& id);
 // Clicks the element only while a table cell of the page shows exactly `cellText` (blanks
 // around it left out): a page still showing an earlier answer is not acted on.
 QString clickByIdWhenCellShows(const QString& id, const QString& cellText);
+// True once the element is there and a table cell of the page shows exactly `cellText`
+// (blanks around it left out): what clickByIdWhenCellShows needs to act.
+QString elementWhileCellShows(const QString& id, const QString& cellText);
 QString valueById(const QString& id, const QString& value);
 // Date fields: the site's visible date input carries the field id with "date-" in front.
 QString dateValueById(const QString& id, const QString& value);

@@ -18,8 +18,17 @@ void SiteDriver::runChromScript(const QString& code) { chrom_.runScript(code); }
 bool SiteDriver::pr_ChromButtonClik(const QString& id, const QString& whenCellShows, int budgetMs) {
     show(true);
     pr_SureBekle(Pause::ChromClick);
-    if (!awaitActingElement(waiter_.now(), id,
-                            QStringLiteral("pr_ChromButtonClik: the element \"%1\" in the acting view").arg(id), budgetMs)) {
+    // With a cell to show, the acting view's page must be showing this answer, not an earlier one.
+    const bool there =
+        whenCellShows.isEmpty()
+            ? awaitActingElement(waiter_.now(), id,
+                                 QStringLiteral("pr_ChromButtonClik: the element \"%1\" in the acting view").arg(id), budgetMs)
+            : awaitActingCondition(waiter_.now(), ChromScripts::elementWhileCellShows(id, whenCellShows),
+                                   QStringLiteral("pr_ChromButtonClik: the element \"%1\" in the acting view, its page "
+                                                  "showing \"%2\"")
+                                       .arg(id, whenCellShows),
+                                   budgetMs);
+    if (!there) {
         notThere(QLatin1Char('"') + id + QLatin1Char('"'));
         return false;
     }

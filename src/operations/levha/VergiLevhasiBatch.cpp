@@ -67,6 +67,18 @@ void viewAndAwaitPlate(Session& session, const PlateNaming& naming, const QStrin
     const QString id = button->values.value(0);
     session.s.ui.setActivePage(Page::TSChrom);
     session.pr_SureBekle(Pause::ChromClick);
+    // The acting view answers its own query at its own pace: it presses only once its page
+    // shows the chosen plate.
+    if (!session.driver.awaitActingCondition(
+            waiter.now(), ChromScripts::elementWhileCellShows(id, approvalCode),
+            QStringLiteral("BtnEVergiLevhasiClick: the \"Görüntüle\" button of the acting view, its page showing the "
+                           "plate %1 of %2")
+                .arg(approvalCode, naming.klavuz),
+            Pause::LevhaAnswerLimit)) {
+        companyFailed(session, naming.klavuz + QStringLiteral(" Vergi levhası görüntülenemedi: seçilen levha sayfada "
+                                                              "belirmedi."));
+        return;
+    }
     awaitPlate(session, naming);
     session.driver.CodeStr = ChromScripts::clickByIdWhenCellShows(id, approvalCode);
     session.driver.runChromScript(session.driver.CodeStr);

@@ -331,18 +331,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {"10 Vergi Levhası Onay Yılı 2019", "11 Vergi Levhası Onay Yılı 2019"},
                   {{"1234567890", ""}, {"2234567890", "12345678901"}},
                   {"1 / 2 — 10", "2 / 2 — 11"}},
-        // The second view's answer for the second company comes late: that view still shows
-        // the first company's plates and presses nothing, so the first company's plate is
-        // never saved under the second one's key.
-        BatchCase{"actingViewAnswersLate", "10|11", "2019",
+        // The second view's answer for the second company comes later than its limit: that
+        // view still shows the first company's plates and presses nothing (neither the plate's
+        // selection nor "Görüntüle"), so the first company's plate is never saved under the
+        // second one's key, and the batch says so.
+        BatchCase{"actingViewAnswersPastItsLimit", "10|11", "2019",
                   [](QJsonObject& l) { l.insert(QStringLiteral("queryDelaysMs"), QJsonArray{0, 0, 0, 9000}); },
-                  {"10 işleri bitti", "11 Vergi levhası indirilemedi: belge beklenen sürede gelmedi.", "11 işleri bitti"},
+                  {"10 işleri bitti", "11 Vergi levhası seçilemedi: seçme düğmesi sayfada belirmedi.", "11 işleri bitti"},
                   {},
                   {{"10", "2019_10_Vergi_Levhası_12_03_2019_10_15_30.pdf"}},
                   {"10 Vergi Levhası Onay Yılı 2019"},
                   {{"1234567890", ""}, {"2234567890", "12345678901"}},
                   {"1 / 2 — 10", "2 / 2 — 11"},
-                  {"11 Vergi levhası indirilemedi: belge beklenen sürede gelmedi."}},
+                  {"11 Vergi levhası seçilemedi: seçme düğmesi sayfada belirmedi."}},
+        // The same answer late, within its limit: the acting view presses once its page shows
+        // the second company's plate, and that plate is saved.
+        BatchCase{"actingViewAnswersLateWithinItsLimit", "10|11", "2019",
+                  [](QJsonObject& l) { l.insert(QStringLiteral("queryDelaysMs"), QJsonArray{0, 0, 0, 1500}); },
+                  {"10 işleri bitti", "11 işleri bitti"}, {},
+                  {{"10", "2019_10_Vergi_Levhası_12_03_2019_10_15_30.pdf"}, {"11", "2019_11" + kAyse}},
+                  {"10 Vergi Levhası Onay Yılı 2019", "11 Vergi Levhası Onay Yılı 2019"},
+                  {{"1234567890", ""}, {"2234567890", "12345678901"}},
+                  {"1 / 2 — 10", "2 / 2 — 11"}},
         // An answer that never comes within its limit: nothing is saved for that company, and
         // it is said aloud, never taken for a company without plates.
         BatchCase{"queryNeverAnswered", "10|11", "2019",
