@@ -1,12 +1,14 @@
 #include "SoakRuns.h"
 
 #include "operations/levha/LevhaRun.h"
+#include "operations/sozlesme/ContractKit.h"
 #include "operations/tebligat/TebligatKit.h"
 
 #include "app/MainForm.h"
 #include "operations/sgk/SgkPanelsWidget.h"
 #include "operations/sgk/SgkState.h"
 #include "session/Session.h"
+#include "support/HostDbFiles.h"
 #include "support/ToolRun.h"
 
 #include <QAbstractItemModel>
@@ -45,6 +47,11 @@ const char* outcomeName(Outcome outcome) {
 }
 
 namespace {
+
+using contractkit::differences;
+using contractkit::formPage;
+using contractkit::lastReport;
+using etb::test::hostRows;
 
 // ---- the tool's wait diagnostics, collected per run ----
 
@@ -167,30 +174,6 @@ bool hostExec(const QString& file, const QString& sql, const QVariantList& value
     QSqlDatabase::removeDatabase(name);
     return ok;
 }
-
-QStringList hostRows(const QString& file, const QString& table) {
-    QStringList rows;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        c.setDatabaseName(file);
-        if (c.open()) {
-            QSqlQuery q(c);
-            if (q.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ID"))) {
-                while (q.next()) {
-                    QStringList columns;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        columns << (q.value(i).isNull() ? QStringLiteral("<NULL>") : q.value(i).toString());
-                    rows << columns.join(QLatin1Char('|'));
-                }
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
-QString generalDb(ToolRun& run) { return QFileInfo(run.companyDb()).absolutePath() + QStringLiteral("/talpogenel.db"); }
 
 QStringList dataTree(ToolRun& run) {
     QStringList files;
@@ -367,7 +350,6 @@ const std::map<QString, QString> kTaxpayer = {
     {QStringLiteral("mukbaglioda"), QStringLiteral("İTO-12")}, {QStringLiteral("muktelefon"), QStringLiteral("02165550000")},
     {QStringLiteral("mukgsm"), QStringLiteral("05001112233")}, {QStringLiteral("mukfaks"), QStringLiteral("02165550001")},
     {QStringLiteral("mukeposta"), QStringLiteral("firma@örnek.com")}};
-const QStringList kDateFields = {QStringLiteral("sozlesmetarihi"), QStringLiteral("hizsozlesmetarihi")};
 
 struct ContractCase {
     QString keyword;
@@ -390,7 +372,7 @@ QJsonObject contractScenario() {
 }
 
 bool fillContractHost(ToolRun& run, const ContractCase& c) {
-    const QString general = generalDb(run);
+    const QString general = run.generalDb();
     bool ok = true;
     if (c.ini)
         ok = ok && hostExec(general,
@@ -413,45 +395,8 @@ bool fillContractHost(ToolRun& run, const ContractCase& c) {
 }
 
 QStringList contractHostTables(ToolRun& run) {
-    return hostRows(generalDb(run), QStringLiteral("Ayarlar")) + hostRows(generalDb(run), QStringLiteral("FirmalarListesi")) +
+    return hostRows(run.generalDb(), QStringLiteral("Ayarlar")) + hostRows(run.generalDb(), QStringLiteral("FirmalarListesi")) +
            hostRows(run.companyDb(), QStringLiteral("smmbilgi")) + hostRows(run.companyDb(), QStringLiteral("E_TEBLIGAT"));
-}
-
-QString formPage(ToolRun& run, etb::Page page) {
-    QWidget* w = run.form().pageWidget(page);
-    QWebEngineView* view = w ? w->findChild<QWebEngineView*>() : nullptr;
-    if (!view)
-        return {};
-    bool answered = false;
-    QString result;
-    view->page()->runJavaScript(QStringLiteral("(function(){var f=document.querySelector('[data-form]');"
-                                               "return f?f.getAttribute('data-form')+' '+f.getAttribute('data-page'):'';})()"),
-                                [&](const QVariant& v) {
-                                    result = v.toString();
-                                    answered = true;
-                                });
-    run.waitUntil([&] { return answered; }, 10000);
-    return result;
-}
-
-QJsonObject lastReport(ToolRun& run, const QString& page) {
-    QJsonObject last;
-    for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("form-values")))
-        if (e.value(QStringLiteral("page")).toString() == page)
-            last = e.value(QStringLiteral("fields")).toObject();
-    return last;
-}
-
-QStringList differences(const QJsonObject& fields, const std::map<QString, QString>& expected) {
-    QStringList out;
-    for (const auto& [name, value] : expected) {
-        if (!fields.contains(name))
-            out << name + QStringLiteral(" missing");
-        else if (fields.value(name).toString() != value)
-            out << name + QStringLiteral("=\"") + fields.value(name).toString() + QStringLiteral("\" (expected \"") + value +
-                       QStringLiteral("\")");
-    }
-    return out;
 }
 
 RunResult contract(const ContractCase& c, const Pace& pace) {
@@ -480,15 +425,7 @@ RunResult contract(const ContractCase& c, const Pace& pace) {
             continue;
         }
         const QString instance = shown.section(QLatin1Char(' '), 1);
-        std::map<QString, QString> expected;
-        for (const auto& [name, value] : c.fields) {
-            if (kDateFields.contains(name)) {
-                expected[acting ? QStringLiteral("date-") + name : name] = value;
-                expected[acting ? name : QStringLiteral("date-") + name] = QString();
-            } else {
-                expected[name] = value;
-            }
-        }
+        std::map<QString, QString> expected = contractkit::expectedIn(c.fields, acting);
         expected[QStringLiteral("mukunvan")] = kFirmaUnvan;
         run.waitUntil([&] { return differences(lastReport(run, instance), expected).isEmpty(); }, settleMs);
         for (const QString& d : differences(lastReport(run, instance), expected))
@@ -586,7 +523,7 @@ RunResult sgk(const Pace& pace) {
     ToolRun run(pace.scale);
     if (!run.startSite(paced(s, pace)))
         return siteRefused(run);
-    if (!hostExec(generalDb(run),
+    if (!hostExec(run.generalDb(),
                   QStringLiteral("INSERT INTO FirmalarListesi (klavuz, subeno, subea, vergino, Edit3, isyeri_kodu, sek, mes, "
                                  "sube2, sssk, sssn, ik, aracikodu) VALUES "
                                  "('00200', 1, 'Merkez', '2234567890', '', '1', '4', '0101', '01', '02', '0000001', '006', '001'),"
@@ -619,6 +556,10 @@ RunResult sgk(const Pace& pace) {
         if (rows != 2)
             wrong << QStringLiteral("%1 branches listed, expected the picked taxpayer's 2").arg(rows);
     }
+    // The page builds the new form at once and tells the site afterwards: on a slow day its
+    // call is recorded as late as the site answers it.
+    run.waitUntil([&] { return !run.site.eventsOfKind(QStringLiteral("sgk-new-record")).isEmpty(); },
+                  int(pace.maxMs * pace.scale) + 2000);
     if (run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() != 1)
         wrong << QStringLiteral("%1 new records").arg(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size());
     // Before the pick the branch button's message is expected; no other.

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 #include <stdexcept>
 
@@ -109,6 +110,28 @@ QString makeHostDatabase(const QString& dir) {
     build(d.absoluteFilePath(QStringLiteral("talpogenel.db")),
           sourceDir() + QStringLiteral("/tests/host/talpogenel.sql"));
     return QStringLiteral("Provider=SQLite;Data Source=") + d.absoluteFilePath(QStringLiteral("company.db"));
+}
+
+QStringList hostRows(const QString& file, const QString& table) {
+    QStringList rows;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(file);
+        if (c.open()) {
+            QSqlQuery q(c);
+            if (q.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ID"))) {
+                while (q.next()) {
+                    QStringList columns;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        columns << (q.value(i).isNull() ? QStringLiteral("<NULL>") : q.value(i).toString());
+                    rows << columns.join(QLatin1Char('|'));
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
 }
 
 } // namespace etb::test

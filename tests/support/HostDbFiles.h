@@ -4,6 +4,7 @@
 //   DIR/company.db     the company database (tests/host/schema.sql)
 //   DIR/talpogenel.db  the general database (tests/host/talpogenel.sql)
 #include <QString>
+#include <QStringList>
 
 namespace etb::test {
 
@@ -12,5 +13,9 @@ namespace etb::test {
 // statement that failed. The scripts are split at the semicolons outside quotes, brackets and
 // comments (trigger bodies, with semicolons inside one statement, are not supported).
 QString makeHostDatabase(const QString& dir);
+
+// Every row of a table of one file ordered by ID, each row's columns joined by "|" (a NULL as
+// "<NULL>"), for comparing a table before and after a run; nothing when it cannot be read.
+QStringList hostRows(const QString& file, const QString& table);
 
 } // namespace etb::test

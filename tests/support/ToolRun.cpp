@@ -51,6 +51,7 @@ bool ToolRun::startSite(const QJsonObject& inline_) {
 
 QString ToolRun::dataDir() const { return dir_.path() + QStringLiteral("/data/"); }
 QString ToolRun::companyDb() const { return dir_.path() + QStringLiteral("/company.db"); }
+QString ToolRun::generalDb() const { return dir_.path() + QStringLiteral("/talpogenel.db"); }
 
 QStringList ToolRun::arguments(const QString& keyword, const QString& loginKind) {
     const QJsonObject user = scenario.value(QStringLiteral("user")).toObject();

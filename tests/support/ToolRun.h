@@ -61,6 +61,8 @@ public:
     QStringList logLines() const;
     QString dataDir() const;
     QString companyDb() const;
+    // The general database beside the company database.
+    QString generalDb() const;
 
     etb::Session& session();
     etb::TFrmETebligat& form();

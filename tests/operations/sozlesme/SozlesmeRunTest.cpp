@@ -6,7 +6,9 @@
 // the menu item and the entry.
 #include "app/MainForm.h"
 #include "session/Session.h"
+#include "support/HostDbFiles.h"
 #include "support/ToolRun.h"
+#include "operations/sozlesme/ContractKit.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,8 @@ namespace {
 
 using etb::Ctl;
 using etb::Page;
+using etb::test::hostRows;
+using namespace contractkit;
 
 std::string str(const QString& s) { return s.toStdString(); }
 
@@ -98,31 +102,6 @@ void hostExec(const QString& file, const QString& sql, const QVariantList& value
     QSqlDatabase::removeDatabase(name);
 }
 
-// Every row of a table of one file, each row's columns joined, for comparing before and after.
-QStringList hostRows(const QString& file, const QString& table) {
-    QStringList rows;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        c.setDatabaseName(file);
-        if (c.open()) {
-            QSqlQuery q(c);
-            if (q.exec(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ID"))) {
-                while (q.next()) {
-                    QStringList columns;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        columns << (q.value(i).isNull() ? QStringLiteral("<NULL>") : q.value(i).toString());
-                    rows << columns.join(QLatin1Char('|'));
-                }
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
-QString generalDb(ToolRun& run) { return QFileInfo(run.companyDb()).absolutePath() + QStringLiteral("/talpogenel.db"); }
-
 // What the host holds for one case: the office settings text (none: no settings row), the
 // company's main record (10 columns from vergino to email, NULL allowed) and the contract row.
 struct Host {
@@ -132,7 +111,7 @@ struct Host {
 };
 
 void fillHost(ToolRun& run, const Host& h) {
-    const QString general = generalDb(run);
+    const QString general = run.generalDb();
     if (h.ini)
         hostExec(general, QStringLiteral("INSERT INTO Ayarlar (Kullanici_id, Form, Firma, ini) VALUES (NULL, 'Tayarlardialog', NULL, ?)"),
                  {*h.ini});
@@ -165,8 +144,8 @@ void fillHost(ToolRun& run, const Host& h) {
 // The host's tables the operations read, as they stand.
 QStringList hostTables(ToolRun& run) {
     QStringList all;
-    all << hostRows(generalDb(run), QStringLiteral("Ayarlar")) << QStringLiteral("--")
-        << hostRows(generalDb(run), QStringLiteral("FirmalarListesi")) << QStringLiteral("--")
+    all << hostRows(run.generalDb(), QStringLiteral("Ayarlar")) << QStringLiteral("--")
+        << hostRows(run.generalDb(), QStringLiteral("FirmalarListesi")) << QStringLiteral("--")
         << hostRows(run.companyDb(), QStringLiteral("smmbilgi")) << QStringLiteral("--")
         << hostRows(run.companyDb(), QStringLiteral("E_TEBLIGAT"));
     return all;
@@ -189,54 +168,6 @@ QVariant evaluate(ToolRun& run, QWebEngineView* view, const QString& script) {
     });
     run.waitUntil([&] { return answered; }, 10000);
     return result;
-}
-
-// The id of the form instance a view shows (empty: no contract form there).
-QString formPage(ToolRun& run, Page page) {
-    return evaluate(run, viewOn(run, page),
-                    QStringLiteral("(function(){var f=document.querySelector('[data-form]');"
-                                   "return f?f.getAttribute('data-form')+' '+f.getAttribute('data-page'):'';})()"))
-        .toString();
-}
-
-// The fields of the latest report of a form instance.
-QJsonObject lastReport(ToolRun& run, const QString& page) {
-    QJsonObject last;
-    for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("form-values")))
-        if (e.value(QStringLiteral("page")).toString() == page)
-            last = e.value(QStringLiteral("fields")).toObject();
-    return last;
-}
-
-// The fields of a report that differ from what is expected, one line each.
-QStringList differences(const QJsonObject& fields, const std::map<QString, QString>& expected) {
-    QStringList out;
-    for (const auto& [name, value] : expected) {
-        if (!fields.contains(name))
-            out << name + QStringLiteral(": missing");
-        else if (fields.value(name).toString() != value)
-            out << name + QStringLiteral(": \"") + fields.value(name).toString() + QStringLiteral("\", expected \"") + value +
-                       QLatin1Char('"');
-    }
-    return out;
-}
-
-const QStringList kDateFields = {QStringLiteral("sozlesmetarihi"), QStringLiteral("hizsozlesmetarihi")};
-
-// What one view's form must report: each field with the value the tool wrote; a date field as
-// the view holds it (the reading view writes the field itself, the acting view its "date-"
-// twin; the other of the two stays empty).
-std::map<QString, QString> expectedIn(const std::map<QString, QString>& fields, bool actingView) {
-    std::map<QString, QString> out;
-    for (const auto& [name, value] : fields) {
-        if (kDateFields.contains(name)) {
-            out[actingView ? QStringLiteral("date-") + name : name] = value;
-            out[actingView ? name : QStringLiteral("date-") + name] = QString();
-        } else {
-            out[name] = value;
-        }
-    }
-    return out;
 }
 
 struct RunCase {

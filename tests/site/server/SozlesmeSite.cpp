@@ -142,6 +142,7 @@ void SozlesmeSite::values(AppSession* session, const Request& request, const Exc
                    {{QStringLiteral("token"), session->token},
                     {QStringLiteral("form"), body.value(QStringLiteral("form")).toString()},
                     {QStringLiteral("page"), body.value(QStringLiteral("page")).toString()},
+                    {QStringLiteral("report"), body.value(QStringLiteral("report")).toInt()},
                     {QStringLiteral("fields"), body.value(QStringLiteral("fields")).toObject()}});
     exchange->sendJson(json({{QStringLiteral("ok"), true}}));
 }
@@ -161,6 +162,7 @@ void SozlesmeSite::getir(AppSession* session, const Request& request, const Exch
                    {{QStringLiteral("token"), session->token},
                     {QStringLiteral("form"), form},
                     {QStringLiteral("page"), page},
+                    {QStringLiteral("report"), body.value(QStringLiteral("report")).toInt()},
                     {QStringLiteral("fields"), body.value(QStringLiteral("fields")).toObject()}});
 
     const SozlesmeMukellef* found = nullptr;

@@ -51,6 +51,7 @@
         this.next = FORM_BASE[name];
         this.fields = [];   // {key, input, twin}
         this.lastSent = "";
+        this.reports = 0;   // the reports sent so far: each carries its number, for the order they were sent in
         this.root = null;
         this.unvan = null;
         this.notice = null;
@@ -81,8 +82,9 @@
             return;
         }
         this.lastSent = text;
-        CSC.api("POST", "/api/sozlesme/degerler", {}, {form: this.name, page: this.page, fields: values})["catch"](
-            function () {});
+        this.reports += 1;
+        CSC.api("POST", "/api/sozlesme/degerler", {}, {form: this.name, page: this.page, report: this.reports,
+                                                       fields: values})["catch"](function () {});
     };
 
     /* The fields the scenario's sozlesme.refusingFields names keep no value put into them. */
@@ -210,9 +212,10 @@
     function getir(form) {
         var values = form.values();
         form.lastSent = JSON.stringify(values);
+        form.reports += 1;
         form.notice.textContent = "Mükellef bilgileri sorgulanıyor...";
         CSC.api("POST", "/api/sozlesme/getir", {}, {form: form.name, page: form.page, vergiNo: heldNumber(form),
-                                                   fields: values}).then(function (answer) {
+                                                   report: form.reports, fields: values}).then(function (answer) {
             if (answer.ok) {
                 form.unvan.value = answer.unvan || "";
                 form.notice.textContent = "";
