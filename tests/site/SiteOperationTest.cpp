@@ -79,15 +79,6 @@ private:
     QString selam_, belge_, anahtar_;
 };
 
-QJsonObject demoWith(const QJsonObject& changes) {
-    QFile f(TrainingSite::scenarioPath(QStringLiteral("demo")));
-    f.open(QIODevice::ReadOnly);
-    QJsonObject scenario = QJsonDocument::fromJson(f.readAll()).object();
-    for (auto it = changes.begin(); it != changes.end(); ++it)
-        scenario.insert(it.key(), it.value());
-    return scenario;
-}
-
 class SiteOperationTest : public ::testing::Test, protected InProcessSite {
 protected:
     SiteOperationTest() { application.addOperation(std::make_unique<DenemeSite>(&state)); }

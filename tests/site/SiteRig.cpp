@@ -5,6 +5,7 @@
 #include "support/TrainingSite.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -61,4 +62,13 @@ QList<QJsonObject> InProcessSite::events(const QString& kind) {
         if (v.toObject().value(QStringLiteral("kind")).toString() == kind)
             out << v.toObject();
     return out;
+}
+
+QJsonObject demoWith(const QJsonObject& changes) {
+    QFile f(TrainingSite::scenarioPath(QStringLiteral("demo")));
+    f.open(QIODevice::ReadOnly);
+    QJsonObject scenario = QJsonDocument::fromJson(f.readAll()).object();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        scenario.insert(it.key(), it.value());
+    return scenario;
 }

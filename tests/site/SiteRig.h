@@ -42,3 +42,6 @@ public:
     quint16 port = 0;
     QString token;
 };
+
+// The demo scenario with some of its top-level keys replaced or added.
+QJsonObject demoWith(const QJsonObject& changes);

@@ -13,15 +13,6 @@
 
 namespace {
 
-QJsonObject demoWith(const QJsonObject& changes) {
-    QFile f(TrainingSite::scenarioPath(QStringLiteral("demo")));
-    f.open(QIODevice::ReadOnly);
-    QJsonObject scenario = QJsonDocument::fromJson(f.readAll()).object();
-    for (auto it = changes.begin(); it != changes.end(); ++it)
-        scenario.insert(it.key(), it.value());
-    return scenario;
-}
-
 QJsonObject slowDay(int seed, int maxMs) {
     return {{QStringLiteral("seed"), seed}, {QStringLiteral("maxMs"), maxMs}};
 }
