@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -408,6 +409,29 @@ TEST(VergiLevhasiBatchLate, SlowPlateDoesNotLandUnderTheNextCompany) {
     ASSERT_EQ(out.dialogs.size(), 1);
     EXPECT_EQ(out.dialogs[0].text, closingMessage({"11 Vergi Levhası Onay Yılı 2019"},
                                                   {"10 Vergi levhası indirilemedi: belge beklenen sürede gelmedi."}));
+}
+
+// A plate that arrives but cannot be saved (a file stands where the plates' folder goes) is
+// logged as every failed document is, with the name the site suggested after it, and named in
+// the closing message.
+TEST(VergiLevhasiBatchSave, APlateThatCannotBeSavedIsLoggedAsEveryDocument) {
+    ToolRun run(scale());
+    ASSERT_TRUE(run.startSite(plateScenario({}))) << str(run.site.errorString());
+    ASSERT_TRUE(addCompanies(run, kCompanies));
+    ASSERT_TRUE(QDir().mkpath(run.dataDir()));
+    QFile blocker(run.dataDir() + QStringLiteral("eVergi_Levhaları"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Outcome out = runBatch(run, QStringLiteral("11"), QStringLiteral("2019"));
+    ASSERT_TRUE(out.closed);
+    const QString suggested = QStringLiteral("VergiLevhasi_VL2019B0000042.pdf");
+    const QString failedLine = QLatin1Char('"') + suggested + QStringLiteral("\" isimli tebligat dosyasını indirirken hata oluştu. ");
+    const qsizetype at = out.log.indexOf(QRegularExpression(QRegularExpression::escape(failedLine) + QStringLiteral(".+")));
+    ASSERT_GE(at, 0) << str(out.log.join(QLatin1Char('\n')));
+    ASSERT_LT(at + 1, out.log.size());
+    EXPECT_EQ(out.log.at(at + 1), suggested);
+    ASSERT_EQ(out.dialogs.size(), 1);
+    EXPECT_TRUE(out.dialogs[0].text.contains(QStringLiteral("11 Vergi levhası indirilemedi: "))) << str(out.dialogs[0].text);
 }
 
 // A menu item that never comes within its limit ends the batch aloud: the log line and the
