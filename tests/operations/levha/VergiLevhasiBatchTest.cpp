@@ -10,8 +10,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-
-#include <algorithm>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +20,8 @@
 #include <QTimer>
 #include <QUuid>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
