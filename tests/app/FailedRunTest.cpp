@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QTimer>
 #include <QWebEngineView>
@@ -52,6 +53,21 @@ QString listing(const QString& dir) {
     return out.join(QStringLiteral(", "));
 }
 
+// The pictures of a folder that hold a single colour: a view Chromium did not draw.
+QStringList blankPictures(const QString& dir) {
+    QStringList blank;
+    for (const QFileInfo& fi : QDir(dir).entryInfoList({QStringLiteral("*.png")}, QDir::Files)) {
+        const QImage image(fi.filePath());
+        bool single = true;
+        for (int y = 0; single && y < image.height(); y += 3)
+            for (int x = 0; single && x < image.width(); x += 3)
+                single = image.pixel(x, y) == image.pixel(0, 0);
+        if (single)
+            blank << fi.fileName();
+    }
+    return blank;
+}
+
 QStringList secretsFoundUnder(const QString& dir, const QStringList& secrets) {
     QStringList found;
     QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
@@ -87,6 +103,7 @@ TEST(FailedRunEvidence, ARejectedLoginLeavesItsEvidenceWithoutACredential) {
     for (const char* name : {"log.txt", "failure.txt", "page.html"})
         EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + QLatin1String(name))) << name;
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files).size() >= 1) << listing(folder).toStdString();
+    EXPECT_EQ(blankPictures(folder), QStringList()) << "every view is pictured as its page stood";
     QFile failure(folder + QStringLiteral("/failure.txt"));
     ASSERT_TRUE(failure.open(QIODevice::ReadOnly));
     EXPECT_TRUE(failure.readAll().contains("alert")) << "names the failed step";
@@ -111,7 +128,8 @@ TEST(RendererDeath, EndsTheRunAloudWithEvidenceAndHandBack) {
     struct Case {
         Page page;
         const char* view;
-    } cases[] = {{Page::TSChrom, "Chrom"}, {Page::TSWeb, "WebBrowser"}};
+        const char* otherView;   // still alive: pictured, although the form is hidden by then
+    } cases[] = {{Page::TSChrom, "Chrom", "WebBrowser"}, {Page::TSWeb, "WebBrowser", "Chrom"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view);
         // At half speed the wait limit is 30 s: an end within 10 s of the kill is no limit passing.
@@ -147,6 +165,11 @@ TEST(RendererDeath, EndsTheRunAloudWithEvidenceAndHandBack) {
             << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(log.filter(QStringLiteral("tamamlandı")).isEmpty()) << "no success reported";
         ASSERT_EQ(folders(run).size(), 1);
+        const QString folder = evidenceDir(run) + QLatin1Char('/') + folders(run).first();
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files),
+                  QStringList{QLatin1String(c.otherView) + QStringLiteral(".png")});
+        EXPECT_EQ(blankPictures(folder), QStringList());
+        EXPECT_FALSE(run.form().isVisible()) << "the hidden form stays hidden";
         // Handed back: the death is in the host's log rows, marked as a finished run's.
         const auto rows = run.query(QStringLiteral("SELECT ACIKLAMA, FIRMA_ID FROM E_TEBLIGAT_LOG"));
         int deaths = 0;
