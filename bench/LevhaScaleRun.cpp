@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         }
     });
     follow.start();
-    run.press(etb::Ctl::BtnEVergiLevhasi);
+    run.press(etb::Control("BtnEVergiLevhasi"));
     const bool closed = run.waitClosed(60000);
     follow.stop();
     const qint64 wholeMs = whole.elapsed();

@@ -12,7 +12,7 @@
 #include "app/Splash.h"
 #include "dialog/DlgBox.h"
 #include "operations/Registry.h"
-#include "operations/sgk/SgkPanelsWidget.h"
+#include "operations/OperationWidgets.h"
 
 #include <QCoreApplication>
 
@@ -57,9 +57,9 @@ Application::Application(const QStringList& arguments) : p_(std::make_unique<Par
     p_->session = std::make_unique<Session>(services, CommandLine(arguments));
     p_->views->attach(sessionEvents(*p_->session));
     p_->form->setSession(p_->session.get());
-    // The SGK merge works on the reading view's page with panels of its own.
-    if (p_->session->mode() == Mode::VergiNoSgkBirlestir)
-        new SgkPanelsWidget(p_->form->pageWidget(Page::TSWeb), *p_->session);
+    // The running operation's own widgets on the form, if it has any.
+    TFrmETebligat* form = p_->form.get();
+    attachOperationWidgets([form](Page p) { return form->pageWidget(p); }, *p_->session);
 }
 
 Application::~Application() {

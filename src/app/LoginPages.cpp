@@ -45,8 +45,8 @@ void makeUpperCaseAsTyped(QLineEdit* edit) {
 namespace {
 
 template <typename W>
-W* add(ControlMap& controls, Ctl c, W* w) {
-    w->setObjectName(ctlName(c));
+W* add(ControlMap& controls, const Control& c, W* w) {
+    w->setObjectName(c.name());
     controls[c] = w;
     return w;
 }
@@ -85,7 +85,7 @@ QLayout* captchaBlock(QWidget* page, ControlMap& controls, Ctl img, Ctl refresh,
 
 // The indicator and the operation buttons, all on one spot.
 QLayout* buttonBlock(QWidget* page, ControlMap& controls, Ctl indicator,
-                     const std::vector<std::pair<Ctl, QString>>& buttons) {
+                     const std::vector<std::pair<QString, QString>>& buttons) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto* bekle = add(controls, indicator, new ActivityIndicator(ActivityIndicator::Shape::Ring, page));
@@ -118,31 +118,26 @@ QLineEdit* hintedEdit(QWidget* page, ControlMap& controls, Ctl c, const QString&
     return e;
 }
 
-using Buttons = std::vector<std::pair<Ctl, QString>>;
+// Each button's object name and caption.
+using Buttons = std::vector<std::pair<QString, QString>>;
 
 // The operation buttons of each login page, all on one spot (at most one shows): every
 // operation that has a button on that page, with its caption.
 Buttons buttonsOf(bool tcPage) {
     Buttons buttons;
     for (const OperationRow& op : operations())
-        if (const std::optional<Ctl> b = tcPage ? op.buttonTC : op.button)
-            buttons.emplace_back(*b, op.buttonCaption);
+        if (const QString& b = tcPage ? op.buttonTC : op.button; !b.isEmpty())
+            buttons.emplace_back(b, op.buttonCaption);
     return buttons;
 }
 
-const Buttons& userCodeButtons() {
-    static const Buttons buttons = buttonsOf(false);
-    return buttons;
-}
+Buttons userCodeButtons() { return buttonsOf(false); }
 
-const Buttons& tcButtons() {
-    static const Buttons buttons = buttonsOf(true);
-    return buttons;
-}
+Buttons tcButtons() { return buttonsOf(true); }
 
-void setTabChain(const ControlMap& controls, std::vector<Ctl> fields, Ctl code, const Buttons& buttons,
+void setTabChain(const ControlMap& controls, std::vector<Control> fields, Ctl code, const Buttons& buttons,
                  Ctl refresh) {
-    std::vector<Ctl> chain = std::move(fields);
+    std::vector<Control> chain = std::move(fields);
     chain.push_back(code);
     for (const auto& b : buttons)
         chain.push_back(b.first);

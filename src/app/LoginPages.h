@@ -9,7 +9,8 @@ class QWidget;
 
 namespace etb {
 
-using ControlMap = std::map<Ctl, QWidget*>;
+// The form's controls by name (fixed controls and the operations' buttons).
+using ControlMap = std::map<Control, QWidget*>;
 
 // The digit filter of the T.C. page: digits 0 to 9, the comma and backspace pass; every
 // other character is swallowed.
@@ -29,7 +30,8 @@ protected:
 void makeUpperCaseAsTyped(QLineEdit* edit);
 
 // The two login pages: the user-code page TSGiris and the T.C. identity page
-// TSGirisTCKimlik. Each control is registered under its Ctl.
+// TSGirisTCKimlik. Each control is registered under its name; each page gets the buttons of
+// every operation in the operations table that has one there.
 void buildUserCodePage(QWidget* page, ControlMap& controls);
 void buildTcPage(QWidget* page, ControlMap& controls, DigitFilter* digits);
 

@@ -3,8 +3,6 @@
 #include "adapters/QtEventPump.h"
 #include "app/ActivityIndicator.h"
 #include "app/LogTableModel.h"
-#include "app/TebligatTableModel.h"
-#include "operations/tebligat/TebligatState.h"
 #include "session/Session.h"
 #include "operations/Registry.h"
 
@@ -55,7 +53,7 @@ TFrmETebligat::TFrmETebligat(QWidget* parent)
     buildUserCodePage(pageWidget(Page::TSGiris), controls_);
     buildTcPage(pageWidget(Page::TSGirisTCKimlik), controls_, digits_);
 
-    // The log page: MemLog's grid and the notifications' grid.
+    // The log page: MemLog's grid, above the grids operations add to the page's splitter.
     {
         auto* l = new QVBoxLayout(pageWidget(Page::TSLog));
         l->setContentsMargins(0, 0, 0, 0);
@@ -65,11 +63,6 @@ TFrmETebligat::TFrmETebligat(QWidget* parent)
         logModel_ = new LogTableModel(this);
         GrdLog->setModel(logModel_);
         GrdLog->horizontalHeader()->setStretchLastSection(true);
-        GrdTebligat = new QTableView(split);
-        GrdTebligat->setObjectName(QStringLiteral("GrdTebligat"));
-        tebligatModel_ = new TebligatTableModel(this);
-        GrdTebligat->setModel(tebligatModel_);
-        tebligatModel_->followWhileShown(GrdTebligat);
         l->addWidget(split);
     }
     // The never-shown page: the credentials of the user-code login.
@@ -127,13 +120,9 @@ void TFrmETebligat::setSession(Session* session) {
     }
     session_ = session;
     logModel_->setLog(session ? &session->MemLog : nullptr);
-    tebligatModel_->setList(session ? &tebligatState(*session).MemTebligatList : nullptr);
-    // A session that goes first takes its log and its notifications with it.
+    // A session that goes first takes its log with it.
     if (session)
-        connect(session, &QObject::destroyed, this, [this] {
-            logModel_->forgetLog();
-            tebligatModel_->forgetList();
-        });
+        connect(session, &QObject::destroyed, this, [this] { logModel_->forgetLog(); });
 }
 
 Session* TFrmETebligat::session() const { return session_.data(); }
@@ -160,10 +149,10 @@ void TFrmETebligat::wireButtons() {
     for (const OperationRow& op : operations()) {
         if (!op.run)
             continue;
-        for (const std::optional<Ctl>& c : {op.button, op.buttonTC}) {
-            if (!c)
+        for (const QString& name : {op.button, op.buttonTC}) {
+            if (name.isEmpty())
                 continue;
-            auto* b = qobject_cast<QAbstractButton*>(control(*c));
+            auto* b = qobject_cast<QAbstractButton*>(control(name));
             const OperationRow* row = &op;
             connect(b, &QAbstractButton::clicked, this, [this, row] { run([row](Session& s) { s.runOperation(*row); }); });
         }
@@ -180,7 +169,7 @@ void TFrmETebligat::centre() {
 
 QWidget* TFrmETebligat::pageWidget(Page p) const { return pages_[int(p)]; }
 
-QWidget* TFrmETebligat::control(Ctl c) const {
+QWidget* TFrmETebligat::control(const Control& c) const {
     const auto it = controls_.find(c);
     return it == controls_.end() ? nullptr : it->second;
 }
@@ -288,7 +277,7 @@ void TFrmETebligat::hideForm() { hide(); }
 
 bool TFrmETebligat::isShowing() const { return isVisible(); }
 
-QString TFrmETebligat::text(Ctl c) const {
+QString TFrmETebligat::text(const Control& c) const {
     QWidget* w = control(c);
     if (auto* e = qobject_cast<QLineEdit*>(w))
         return e->text();
@@ -299,7 +288,7 @@ QString TFrmETebligat::text(Ctl c) const {
     return {};
 }
 
-void TFrmETebligat::setText(Ctl c, const QString& text) {
+void TFrmETebligat::setText(const Control& c, const QString& text) {
     QWidget* w = control(c);
     if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);
@@ -309,27 +298,27 @@ void TFrmETebligat::setText(Ctl c, const QString& text) {
         b->setText(text);
 }
 
-void TFrmETebligat::setControlVisible(Ctl c, bool visible) {
+void TFrmETebligat::setControlVisible(const Control& c, bool visible) {
     if (QWidget* w = control(c))
         w->setVisible(visible);
 }
 
-bool TFrmETebligat::controlVisible(Ctl c) const {
+bool TFrmETebligat::controlVisible(const Control& c) const {
     QWidget* w = control(c);
     return w && !w->isHidden();
 }
 
-void TFrmETebligat::focus(Ctl c) {
+void TFrmETebligat::focus(const Control& c) {
     if (QWidget* w = control(c))
         w->setFocus(Qt::OtherFocusReason);
 }
 
-void TFrmETebligat::setHint(Ctl c, const QString& hint) {
+void TFrmETebligat::setHint(const Control& c, const QString& hint) {
     if (QWidget* w = control(c))
         w->setToolTip(hint);
 }
 
-void TFrmETebligat::click(Ctl c) {
+void TFrmETebligat::click(const Control& c) {
     if (auto* b = qobject_cast<QAbstractButton*>(control(c)))
         b->click();
 }

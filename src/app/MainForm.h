@@ -14,7 +14,6 @@ class QTableView;
 namespace etb {
 
 class LogTableModel;
-class TebligatTableModel;
 class Session;
 
 // The main window of the tool: the page control PC with its seven pages above the bottom bar
@@ -40,10 +39,9 @@ public:
     // A page of PC, for the application to put the browser views into (TSWeb, TSChrom,
     // TSInteraktifVergiDairesi have an empty layout ready).
     QWidget* pageWidget(Page p) const;
-    QWidget* control(Ctl c) const;
+    QWidget* control(const Control& c) const;
     QStackedWidget* pageControl() const { return PC; }
     QTableView* logGrid() const { return GrdLog; }
-    QTableView* tebligatGrid() const { return GrdTebligat; }
     // The window's outer size (the frame counted when the window system has one).
     QSize outerSize() const;
     // The close handler has run (it runs once per run).
@@ -60,13 +58,13 @@ public:
     void hideForm() override;
     bool isShowing() const override;
     void requestClose() override;
-    QString text(Ctl c) const override;
-    void setText(Ctl c, const QString& text) override;
-    void setControlVisible(Ctl c, bool visible) override;
-    bool controlVisible(Ctl c) const override;
-    void focus(Ctl c) override;
-    void setHint(Ctl c, const QString& hint) override;
-    void click(Ctl c) override;
+    QString text(const Control& c) const override;
+    void setText(const Control& c, const QString& text) override;
+    void setControlVisible(const Control& c, bool visible) override;
+    bool controlVisible(const Control& c) const override;
+    void focus(const Control& c) override;
+    void setHint(const Control& c, const QString& hint) override;
+    void click(const Control& c) override;
     bool setCaptchaPicture(const QByteArray& image) override;
     void setIndicatorsRunning(bool running) override;
     void closeSplash() override;
@@ -88,9 +86,7 @@ private:
     QStackedWidget* PC = nullptr;
     QWidget* pages_[7] = {};
     QTableView* GrdLog = nullptr;
-    QTableView* GrdTebligat = nullptr;
     LogTableModel* logModel_ = nullptr;
-    TebligatTableModel* tebligatModel_ = nullptr;
     DigitFilter* digits_ = nullptr;
     ControlMap controls_;
     QPointer<Session> session_;

@@ -1,4 +1,4 @@
-// The session's view of the operations table: the running operation's row, its mode, the
+// The session's view of the operations table: the running operation's row, the
 // one-run-at-a-time rule and the Enter rule of the code fields.
 #include "operations/Registry.h"
 #include "session/Session.h"
@@ -6,8 +6,6 @@
 namespace etb {
 
 const OperationRow& Session::operation() const { return operationFor(cmd.keyword()); }
-
-Mode Session::mode() const { return operation().mode; }
 
 const PrologueVariant& Session::prologue() const { return operation().prologue; }
 
@@ -24,10 +22,10 @@ void Session::runOperation(const OperationRow& op) {
 
 LoginKind Session::loginKind() const { return loginKindFor(cmd.loginKind()); }
 
-std::optional<Ctl> Session::enterButton(bool tcPage) const {
-    if (mode() == Mode::Giris && !gGiris)
-        return std::nullopt;   // an unknown keyword has no operation button
-    // One mode is active at a time: its own button of that page, if the page has one.
+QString Session::enterButton(bool tcPage) const {
+    if (operation().keyword != cmd.keyword())
+        return {};   // an unknown keyword has no operation button
+    // One operation is active at a time: its own button of that page, if the page has one.
     return tcPage ? operation().buttonTC : operation().button;
 }
 

@@ -58,20 +58,17 @@ void Session::FormShow() {
         ui.setActivePage(Page::TSGirisTCKimlik);
         ui.focus(Ctl::EdtTCKimlikNo);
     }
-    // The mode of argument 5: the flags that other steps read, and its row of the operations.
+    // The operation of argument 5: its row of the operations table, and the flags that other
+    // steps read (an operation's own fields are filled by its start-up step below).
     const QString kw = cmd.keyword();
     const OperationRow& row = operationFor(kw);
-    gETebligatKontrolIcinAcildi = row.mode == Mode::TebligatKontrol;
-    gInteraktifVergiDairesi = row.mode == Mode::InteraktifVergiDairesi;
-    gEVergiLevhasi = row.mode == Mode::EVergiLevhasi;
+    gInteraktifVergiDairesi = false;
     gGiris = kw == QStringLiteral("Giriş");
     gKlavuzListesi = cmd.klavuzListesi();
     gAnaDizin = cmd.anaDizin();
-    gPosDonemAy = cmd.posDonemAy();
-    gPosDonemYil = cmd.posDonemYil();
     ui.setControlVisible(Ctl::LblUyari, false);
     gInteraktifVergiDairesiSifreGir = false;
-    // The mode's set-up: its title, the host database where it needs it, its own step.
+    // The operation's set-up: its title, the host database where it needs it, its own step.
     auto openDatabase = [&]() -> bool {
         try {
             s.db.close();
@@ -92,13 +89,13 @@ void Session::FormShow() {
         return;
     if (row.startStep)
         row.startStep(*this);
-    // Only the mode's own operation buttons show ("Giriş Yap" only for its keyword).
+    // Only the operation's own buttons show; the default row's only for its own keyword
+    // ("Giriş Yap" only for "Giriş").
     for (const OperationRow& r : operations()) {
-        const bool on = &r == &row && (r.mode != Mode::Giris || gGiris);
-        if (r.button)
-            ui.setControlVisible(*r.button, on);
-        if (r.buttonTC)
-            ui.setControlVisible(*r.buttonTC, on);
+        const bool on = &r == &row && r.keyword == kw;
+        for (const QString& button : {r.button, r.buttonTC})
+            if (!button.isEmpty())
+                ui.setControlVisible(button, on);
     }
     // The log of an earlier run that never handed back goes to the host first; this run's
     // log is kept on disk as it is written.

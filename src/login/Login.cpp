@@ -108,8 +108,8 @@ void Session::ChromJsdialog(const QString& message) {
 }
 
 void Session::EdtDogrulamaKoduKeyDownEnter(bool tcPage) {
-    if (const std::optional<Ctl> button = enterButton(tcPage))
-        s.ui.click(*button);
+    if (const QString button = enterButton(tcPage); !button.isEmpty())
+        s.ui.click(button);
 }
 
 void Session::pr_GuvenliCikis() {

@@ -12,7 +12,7 @@ struct PrologueVariant {
     bool hideBeforeWait = false;        // the form is hidden before the wait
     bool checksFirst = false;           // field checks before the indicators start; no report step
     bool hideOnSuccess = false;
-    std::optional<Page> pageOnSuccess;
+    std::optional<Page> pageOnSuccess = std::nullopt;
     bool maximizeOnSuccess = false;
     bool stopIndicatorsOnSuccess = false;
     bool logSuccess = true;

@@ -1,6 +1,5 @@
 #pragma once
 #include "session/Controls.h"
-#include "session/Modes.h"
 #include "login/LoginPrologue.h"
 
 #include <QString>
@@ -14,21 +13,24 @@ class Session;
 
 // The operations of the tool, one row each: everything the shell needs to know of an
 // operation (its keyword, the form's title, its button on each login page, how its login
-// prologue differs, what runs when its button is pressed). The start-up, the login pages, the button wiring and the
-// Enter rule of the code fields all read this table; the operation's own folder holds the rest.
+// prologue differs, what runs when its button is pressed). The start-up, the login pages, the
+// button wiring and the Enter rule of the code fields all read this table. Each operation's
+// folder writes its own row as data (designated initializers, in the order of the fields
+// below) and holds the rest of the operation.
 struct OperationRow {
-    Mode mode;
-    QString keyword;                 // argument 5, compared exactly
-    QString caption;                 // the form's title in this mode
+    QString keyword{};               // argument 5, compared exactly; the row's identity
+    QString caption{};               // the form's title in this mode
     bool opensDatabase = false;      // the host database is opened at start-up
     bool databaseBeforeCaption = false;   // opened before the title is set (else after)
-    QString buttonCaption;           // the caption of its operation buttons
-    std::optional<Ctl> button;       // on the user-code login page (Enter in its code field clicks it)
-    std::optional<Ctl> buttonTC;     // on the T.C. identity login page (likewise)
-    PrologueVariant prologue;        // how its login prologue differs
+    QString buttonCaption{};         // the caption of its operation buttons
+    QString button{};                // its button on the user-code login page, by object name ("": none;
+                                     // Enter in that page's code field clicks it)
+    QString buttonTC{};              // its button on the T.C. identity login page (likewise)
+    PrologueVariant prologue{};      // how its login prologue differs
     // The handler of its buttons; none for an operation not built yet.
     void (*run)(Session&) = nullptr;
-    // A mode's own start-up step, after its title and database (none for most).
+    // Its own start-up step, after its title and database: fills its state from the command
+    // line and sets up what its login page shows (none for some).
     void (*startStep)(Session&) = nullptr;
     // Registers the operation's host database statements (none for an operation without).
     void (*registerStatements)() = nullptr;
@@ -43,12 +45,13 @@ struct OperationRow {
 // Every row, in the order the start-up tests the keywords; the last row ("Giriş") is also
 // the default for any other keyword.
 const std::vector<OperationRow>& operations();
+// Adds a row before the default row, for an operation that only a test runs. Before the
+// first run only; a keyword that is taken already is refused (false).
+bool addOperation(const OperationRow& row);
 // The row of a keyword (exact, case-sensitive); the default row for anything else.
 const OperationRow& operationFor(const QString& keyword);
 // Registers the host database statements of every operation (once at start).
 void registerOperationStatements();
-// The row of a mode.
-const OperationRow& operationOf(Mode mode);
 // The keyword matched a row exactly ("Giriş" included); false for the default fallback.
 bool keywordKnown(const QString& keyword);
 

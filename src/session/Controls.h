@@ -1,24 +1,19 @@
 #pragma once
 #include <QString>
 
+#include <utility>
+
 namespace etb {
 
-// The controls of the main form that the logic reads, fills, shows, hides or focuses.
-// Each widget carries its name as objectName (see ctlName).
+// The fixed controls of the main form that the logic reads, fills, shows, hides or focuses
+// (the operations' buttons are named by the operations table). Each widget carries its name
+// as objectName (see ctlName).
 #define ETB_CONTROLS(X)                                                                            \
     X(EdtKullaniciKodu) X(EdtParola) X(EdtSifre)                                                   \
     X(EdtDogrulamaKodu) X(EdtDogrulamaKoduTC)                                                      \
     X(EdtTCKimlikNo) X(EdtGun) X(EdtAy) X(EdtYil) X(EdtAnne1) X(EdtAnne2) X(EdtYakinTCNo)          \
     X(CaptchaImg) X(CaptchaImgTC) X(BtnCapthcaYenile) X(BtnCapthcaYenileTC)                        \
     X(LblDogrulamaKodu) X(LblDogrulamaKoduTC) X(Bekle) X(BekleTC) X(LblUyari)                      \
-    X(BtnETebligatKontrol) X(BtnETebligatKontrolTC)                                                \
-    X(BtnVergiNoSgkBirlestir) X(BtnVergiNoSgkBirlestirTC)                                          \
-    X(BtnPosKontrol) X(BtnPosKontrolTC)                                                            \
-    X(BtnYeniEBeyannameAracilikSozlesmesiDefter) X(BtnYeniEBeyannameAracilikSozlesmesiDefterTC)    \
-    X(BtnYeniEBeyannameAracilikSorumlulukSozlesmesi) X(BtnYeniEBeyannameAracilikSorumlulukSozlesmesiTC) \
-    X(BtnMeslekOdalariAracilikSorumlulukSozlesmesi)                                                \
-    X(BtnEVergiLevhasi)                                                                            \
-    X(BtnGirisYap) X(BtnGirisYapTC)                                                                \
     X(BtnKapat)
 
 enum class Ctl {
@@ -28,6 +23,21 @@ enum class Ctl {
 };
 
 QString ctlName(Ctl c);
+
+// A control of the main form by its object name: one of the fixed controls above, or an
+// operation's button, which the operations table names and the login pages make.
+class Control {
+public:
+    Control(Ctl c) : name_(ctlName(c)) {}
+    Control(QString name) : name_(std::move(name)) {}
+    Control(const char* name) : name_(QString::fromLatin1(name)) {}
+    const QString& name() const { return name_; }
+    friend bool operator==(const Control& a, const Control& b) { return a.name_ == b.name_; }
+    friend bool operator<(const Control& a, const Control& b) { return a.name_ < b.name_; }
+
+private:
+    QString name_;
+};
 
 // The pages of the page control PC, by index.
 enum class Page {

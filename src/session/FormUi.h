@@ -24,13 +24,13 @@ public:
     // Ask the form to close; the close handler runs once, from the event loop.
     virtual void requestClose() = 0;
 
-    virtual QString text(Ctl c) const = 0;
-    virtual void setText(Ctl c, const QString& text) = 0;
-    virtual void setControlVisible(Ctl c, bool visible) = 0;
-    virtual bool controlVisible(Ctl c) const = 0;
-    virtual void focus(Ctl c) = 0;
-    virtual void setHint(Ctl c, const QString& hint) = 0;
-    virtual void click(Ctl c) = 0;
+    virtual QString text(const Control& c) const = 0;
+    virtual void setText(const Control& c, const QString& text) = 0;
+    virtual void setControlVisible(const Control& c, bool visible) = 0;
+    virtual bool controlVisible(const Control& c) const = 0;
+    virtual void focus(const Control& c) = 0;
+    virtual void setHint(const Control& c, const QString& hint) = 0;
+    virtual void click(const Control& c) = 0;
 
     // Loads a picture into both captcha pictures; false when it is no picture.
     virtual bool setCaptchaPicture(const QByteArray& image) = 0;

@@ -60,14 +60,10 @@ public:
     bool gHataOlustu = false;
     QString CaptchaIDValue;
     qint16 gDogurlamaKoduHatasi = 0;
-    bool gETebligatKontrolIcinAcildi = false;
     bool gInteraktifVergiDairesi = false;
-    bool gEVergiLevhasi = false;
     QString gKlavuzListesi;
     bool gGiris = false;
     QString gKlavuz;
-    QString gVergiLevhasiYil;
-    QString gVergiLevhasiTarih;
     bool gKullaniciGirisi = false;
     bool gTCKimlikNoGirisi = false;
     QString gLoginHata;
@@ -75,10 +71,7 @@ public:
     bool gInteraktifVergiDairesiYuklendi = false;
     bool gInteraktifVergiDairesineGirisYapildi = false;
     bool gInteraktifVergiDairesiSifreGir = false;
-    QString gPosDonemAy;
-    QString gPosDonemYil;
     QString gParametreList;
-    QStringList gEVergiLevhasiIndirilenFirmaListesi;
     QString gAnaDizin;
     // The latest alert was a rejected captcha code, answered by the alert handler itself.
     bool codeRejected = false;
@@ -124,7 +117,6 @@ public:
             MemLog.pr_LogYaz(text);
     }
     void pr_SureBekle(int ms) { s.waiter.pr_SureBekle(ms); }
-    Mode mode() const;
     // The row of the operations table that argument 5 selects.
     const OperationRow& operation() const;
     // How the login prologue differs for that operation.
@@ -134,8 +126,8 @@ public:
     void runOperation(const OperationRow& op);
     bool operationRunning() const { return operationRunning_; }
     LoginKind loginKind() const;
-    // The operation button that Enter in a code field clicks (none: Enter does nothing).
-    std::optional<Ctl> enterButton(bool tcPage) const;
+    // The operation button that Enter in a code field clicks, by name ("": Enter does nothing).
+    QString enterButton(bool tcPage) const;
 
     // ---- browser events ----
     void ChromLoadStart();

@@ -1,5 +1,6 @@
 #include "session/CommandLine.h"
 #include "operations/Registry.h"
+#include "session/Modes.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(CommandLine, PositionsFeedTheirFields) {
 
 struct KeywordCase {
     const char* keyword;
-    Mode mode;
+    const char* rowKeyword;   // the keyword of the row it selects
     bool known;
     bool opensDatabase;
     const char* caption;
@@ -82,7 +83,7 @@ TEST_P(Keywords, SelectTheirRow) {
     const KeywordCase& c = GetParam();
     const QString kw = QString::fromUtf8(c.keyword);
     const OperationRow& row = operationFor(kw);
-    EXPECT_EQ(row.mode, c.mode);
+    EXPECT_EQ(row.keyword, QString::fromUtf8(c.rowKeyword));
     EXPECT_EQ(keywordKnown(kw), c.known);
     EXPECT_EQ(row.opensDatabase, c.opensDatabase);
     EXPECT_EQ(row.caption, QString::fromUtf8(c.caption));
@@ -91,25 +92,25 @@ TEST_P(Keywords, SelectTheirRow) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Keywords,
     ::testing::Values(
-        KeywordCase{"TebligatKontrol", Mode::TebligatKontrol, true, true, "e-Tebligat Otomatik Kontrol"},
-        KeywordCase{"VergiNoSgkBirlestir", Mode::VergiNoSgkBirlestir, true, true,
+        KeywordCase{"TebligatKontrol", "TebligatKontrol", true, true, "e-Tebligat Otomatik Kontrol"},
+        KeywordCase{"VergiNoSgkBirlestir", "VergiNoSgkBirlestir", true, true,
                     "Vergi Kimlik Numarası ile SGK Sicil Numarası Birleştirmesine İlişkin Bildirim İşlemleri"},
-        KeywordCase{"InteraktifVergiDairesi", Mode::InteraktifVergiDairesi, true, false, "İnteraktif Vergi Dairesi"},
-        KeywordCase{"PosKontrol", Mode::PosKontrol, true, true, "Yeni Vedop Pos Sorgula"},
-        KeywordCase{"YeniEBeyannameAracilikSozlesmesiDefter", Mode::YeniEBeyannameAracilikSozlesmesiDefter, true,
+        KeywordCase{"InteraktifVergiDairesi", "InteraktifVergiDairesi", true, false, "İnteraktif Vergi Dairesi"},
+        KeywordCase{"PosKontrol", "PosKontrol", true, true, "Yeni Vedop Pos Sorgula"},
+        KeywordCase{"YeniEBeyannameAracilikSozlesmesiDefter", "YeniEBeyannameAracilikSozlesmesiDefter", true,
                     true, "Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Defter Bilgileri Girişi"},
-        KeywordCase{"YeniEBeyannameAracilikSorumlulukSozlesmesi", Mode::YeniEBeyannameAracilikSorumlulukSozlesmesi,
+        KeywordCase{"YeniEBeyannameAracilikSorumlulukSozlesmesi", "YeniEBeyannameAracilikSorumlulukSozlesmesi",
                     true, true, "Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Girişi"},
-        KeywordCase{"MeslekOdalariAracilikSorumlulukSozlesmesi", Mode::MeslekOdalariAracilikSorumlulukSozlesmesi,
+        KeywordCase{"MeslekOdalariAracilikSorumlulukSozlesmesi", "MeslekOdalariAracilikSorumlulukSozlesmesi",
                     true, true, "Meslek Odaları Defter-Beyan Sistemi Kullanımı Aracılık ve Sorumluluk Sözleşmesi Girişi"},
-        KeywordCase{"EVergiLevhasi", Mode::EVergiLevhasi, true, true, "Vergi Levhası Mükellef İşlemleri"},
-        KeywordCase{"Giriş", Mode::Giris, true, false, "Yeni Vedop Sitesine Giriş"},
+        KeywordCase{"EVergiLevhasi", "EVergiLevhasi", true, true, "Vergi Levhası Mükellef İşlemleri"},
+        KeywordCase{"Giriş", "Giriş", true, false, "Yeni Vedop Sitesine Giriş"},
         // Exact comparison: case, Turkish letters and spaces all count.
-        KeywordCase{"giriş", Mode::Giris, false, false, "Yeni Vedop Sitesine Giriş"},
-        KeywordCase{"Giris", Mode::Giris, false, false, "Yeni Vedop Sitesine Giriş"},
-        KeywordCase{"tebligatkontrol", Mode::Giris, false, false, "Yeni Vedop Sitesine Giriş"},
-        KeywordCase{"PosKontrol ", Mode::Giris, false, false, "Yeni Vedop Sitesine Giriş"},
-        KeywordCase{"", Mode::Giris, false, false, "Yeni Vedop Sitesine Giriş"}));
+        KeywordCase{"giriş", "Giriş", false, false, "Yeni Vedop Sitesine Giriş"},
+        KeywordCase{"Giris", "Giriş", false, false, "Yeni Vedop Sitesine Giriş"},
+        KeywordCase{"tebligatkontrol", "Giriş", false, false, "Yeni Vedop Sitesine Giriş"},
+        KeywordCase{"PosKontrol ", "Giriş", false, false, "Yeni Vedop Sitesine Giriş"},
+        KeywordCase{"", "Giriş", false, false, "Yeni Vedop Sitesine Giriş"}));
 
 TEST(LoginKinds, OnlyTheTwoKeywordsChooseAPage) {
     const std::pair<const char*, LoginKind> cases[] = {{"KullaniciGirisi", LoginKind::Kullanici},

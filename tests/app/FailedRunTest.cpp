@@ -94,7 +94,7 @@ TEST(FailedRunEvidence, ARejectedLoginLeavesItsEvidenceWithoutACredential) {
     const QString code = run.captchaCode();
     ASSERT_FALSE(code.isEmpty());
     run.typeCode(code);
-    run.press(Ctl::BtnETebligatKontrol);
+    run.press(etb::Control("BtnETebligatKontrol"));
     ASSERT_TRUE(run.waitClosed(20000));
 
     ASSERT_EQ(folders(run).size(), 1) << "one folder for the failed run";
@@ -152,7 +152,7 @@ TEST(RendererDeath, EndsTheRunAloudWithEvidenceAndHandBack) {
             }
         });
         watch.start(50);
-        run.press(Ctl::BtnETebligatKontrol);   // returns when the operation has ended
+        run.press(etb::Control("BtnETebligatKontrol"));   // returns when the operation has ended
         ASSERT_NE(killedPid, 0) << "the run never logged in";
         ASSERT_TRUE(run.waitClosed(20000));
         EXPECT_LT(sinceKill.elapsed(), 10000) << "ended by a limit, not by the death";

@@ -3,6 +3,7 @@
 #include "adapters/SqlHostDatabase.h"
 
 #include "app/ActivityIndicator.h"
+#include "operations/OperationWidgets.h"
 #include "operations/tebligat/TebligatState.h"
 #include "operations/tebligat/TebligatStatements.h"
 
@@ -34,12 +35,12 @@ const QString kDbFailed =
 const QString kUyari = QStringLiteral("İşlem sırasında birden fazla pencere açılabilir. İndirme işlemi bittiğinde "
                                       "otomatik olarak kapanacaktır. Lütfen müdahale etmeyin.");
 
-const Ctl kOperationButtons[] = {
-    Ctl::BtnETebligatKontrol, Ctl::BtnETebligatKontrolTC, Ctl::BtnVergiNoSgkBirlestir, Ctl::BtnVergiNoSgkBirlestirTC,
-    Ctl::BtnPosKontrol, Ctl::BtnPosKontrolTC, Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefter,
-    Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefterTC, Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi,
-    Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesiTC, Ctl::BtnMeslekOdalariAracilikSorumlulukSozlesmesi,
-    Ctl::BtnEVergiLevhasi, Ctl::BtnGirisYap, Ctl::BtnGirisYapTC};
+const Control kOperationButtons[] = {
+    etb::Control("BtnETebligatKontrol"), etb::Control("BtnETebligatKontrolTC"), etb::Control("BtnVergiNoSgkBirlestir"), etb::Control("BtnVergiNoSgkBirlestirTC"),
+    etb::Control("BtnPosKontrol"), etb::Control("BtnPosKontrolTC"), etb::Control("BtnYeniEBeyannameAracilikSozlesmesiDefter"),
+    etb::Control("BtnYeniEBeyannameAracilikSozlesmesiDefterTC"), etb::Control("BtnYeniEBeyannameAracilikSorumlulukSozlesmesi"),
+    etb::Control("BtnYeniEBeyannameAracilikSorumlulukSozlesmesiTC"), etb::Control("BtnMeslekOdalariAracilikSorumlulukSozlesmesi"),
+    etb::Control("BtnEVergiLevhasi"), etb::Control("BtnGirisYap"), etb::Control("BtnGirisYapTC")};
 
 // Types text character by character as key presses (Turkish letters included).
 void typeText(QWidget* w, const QString& text) {
@@ -74,15 +75,15 @@ TEST(MainFormDesign, PagesControlsAndSizes) {
     }
     ETB_CONTROLS(ETB_CHECK)
 #undef ETB_CHECK
-    const std::pair<Ctl, const char*> captions[] = {
-        {Ctl::BtnETebligatKontrol, "e-Tebligat Kontrol"}, {Ctl::BtnETebligatKontrolTC, "e-Tebligat Kontrol"},
-        {Ctl::BtnPosKontrol, "Pos Kontrol"},              {Ctl::BtnEVergiLevhasi, "E-Vergi Levhası"},
-        {Ctl::BtnGirisYap, "Giriş Yap"},                  {Ctl::BtnGirisYapTC, "Giriş Yap"},
+    const std::pair<Control, const char*> captions[] = {
+        {etb::Control("BtnETebligatKontrol"), "e-Tebligat Kontrol"}, {etb::Control("BtnETebligatKontrolTC"), "e-Tebligat Kontrol"},
+        {etb::Control("BtnPosKontrol"), "Pos Kontrol"},              {etb::Control("BtnEVergiLevhasi"), "E-Vergi Levhası"},
+        {etb::Control("BtnGirisYap"), "Giriş Yap"},                  {etb::Control("BtnGirisYapTC"), "Giriş Yap"},
         {Ctl::BtnKapat, "Kapat"},                         {Ctl::LblDogrulamaKodu, "Doğrulama Kodu"},
         {Ctl::LblDogrulamaKoduTC, "Doğrulama Kodu"}};
     for (const auto& [c, caption] : captions)
-        EXPECT_EQ(form.text(c), QString::fromUtf8(caption)) << ctlName(c).toStdString();
-    for (Ctl c : {Ctl::CaptchaImg, Ctl::CaptchaImgTC})
+        EXPECT_EQ(form.text(c), QString::fromUtf8(caption)) << c.name().toStdString();
+    for (Control c : {Ctl::CaptchaImg, Ctl::CaptchaImgTC})
         EXPECT_EQ(form.control(c)->size(), QSize(183, 92));
     EXPECT_EQ(form.findChild<QWidget*>("PnlKapat")->height(), 36);
     EXPECT_EQ(form.findChild<QLabel*>("Label2")->text(), QStringLiteral("25-11-2019 V1"));
@@ -90,7 +91,7 @@ TEST(MainFormDesign, PagesControlsAndSizes) {
 }
 
 struct EditCase {
-    Ctl edit;
+    Control edit;
     const char* hint;
     int maxLength;
     const char* typed;
@@ -132,7 +133,7 @@ TEST(LoginEditsKeys, BackspacePassesTheDigitFilter) {
 
 TEST(LoginEditsKeys, CodeFieldsTurnToUpperCaseAsTyped) {
     TFrmETebligat form;
-    for (Ctl c : {Ctl::EdtDogrulamaKodu, Ctl::EdtDogrulamaKoduTC}) {
+    for (Control c : {Ctl::EdtDogrulamaKodu, Ctl::EdtDogrulamaKoduTC}) {
         auto* e = qobject_cast<QLineEdit*>(form.control(c));
         QTest::keyClicks(e, "ab3x");
         EXPECT_EQ(e->text(), "AB3X");
@@ -152,15 +153,15 @@ TEST(MainFormUi, CaptchaPictureIndicatorsAndLogGrid) {
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "PNG");
     EXPECT_TRUE(r.form.setCaptchaPicture(png));
-    for (Ctl c : {Ctl::CaptchaImg, Ctl::CaptchaImgTC})
+    for (Control c : {Ctl::CaptchaImg, Ctl::CaptchaImgTC})
         EXPECT_FALSE(qobject_cast<QLabel*>(r.w(c))->pixmap().isNull());
     EXPECT_FALSE(r.form.setCaptchaPicture("<html>Hata</html>"));
 
     r.form.setIndicatorsRunning(true);
-    for (Ctl c : {Ctl::Bekle, Ctl::BekleTC})
+    for (Control c : {Ctl::Bekle, Ctl::BekleTC})
         EXPECT_TRUE(qobject_cast<ActivityIndicator*>(r.w(c))->isRunning());
     r.form.setIndicatorsRunning(false);
-    for (Ctl c : {Ctl::Bekle, Ctl::BekleTC})
+    for (Control c : {Ctl::Bekle, Ctl::BekleTC})
         EXPECT_FALSE(qobject_cast<ActivityIndicator*>(r.w(c))->isRunning());
 
     r.session->MemLog.open();
@@ -175,7 +176,9 @@ TEST(MainFormUi, CaptchaPictureIndicatorsAndLogGrid) {
 // on screen, with the fields filled in after a row was added.
 TEST(MainFormUi, NotificationGridShowsTheListsRows) {
     ShellRig r(hostArgs("TebligatKontrol", "KullaniciGirisi"));
-    QTableView* grid = r.form.tebligatGrid();
+    attachOperationWidgets([&r](Page p) { return r.form.pageWidget(p); }, *r.session);
+    auto* grid = r.form.findChild<QTableView*>(QStringLiteral("GrdTebligat"));
+    ASSERT_NE(grid, nullptr);
     QAbstractItemModel* m = grid->model();
     ASSERT_NE(m, nullptr);
     const auto row = [](const char* birim, const char* belgeNo) {
@@ -210,11 +213,11 @@ struct ShapeCase {
     const char* keyword;
     const char* kind;
     const char* caption;
-    std::vector<Ctl> buttons;   // the visible operation buttons
+    std::vector<Control> buttons;   // the visible operation buttons
     bool database;
     Page page;
     QSize size;
-    std::optional<Ctl> focus;
+    std::optional<Control> focus;
     bool uyari;
     bool focusChecked = true;   // the portal page takes the focus off the login page
 };
@@ -228,9 +231,9 @@ TEST_P(StartUpShape, WindowFollowsModeAndLoginKind) {
 
     EXPECT_TRUE(r.hook.records().isEmpty()) << r.hook.texts().join(" | ").toStdString();
     EXPECT_EQ(r.form.windowTitle(), QString::fromUtf8(c.caption));
-    for (Ctl b : kOperationButtons) {
+    for (Control b : kOperationButtons) {
         const bool expected = std::find(c.buttons.begin(), c.buttons.end(), b) != c.buttons.end();
-        EXPECT_EQ(r.form.controlVisible(b), expected) << ctlName(b).toStdString();
+        EXPECT_EQ(r.form.controlVisible(b), expected) << b.name().toStdString();
     }
     EXPECT_EQ(dbOpened(r.db), c.database);
     EXPECT_EQ(r.form.activePage(), c.page);
@@ -261,36 +264,36 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, StartUpShape,
     ::testing::Values(
         ShapeCase{"TebligatKontrol", "KullaniciGirisi", "e-Tebligat Otomatik Kontrol",
-                  {Ctl::BtnETebligatKontrol, Ctl::BtnETebligatKontrolTC}, true, Page::TSGiris, kUserSize,
+                  {etb::Control("BtnETebligatKontrol"), etb::Control("BtnETebligatKontrolTC")}, true, Page::TSGiris, kUserSize,
                   Ctl::EdtDogrulamaKodu, false},
         ShapeCase{"TebligatKontrol", "TCKimlikNoGirisi", "e-Tebligat Otomatik Kontrol",
-                  {Ctl::BtnETebligatKontrol, Ctl::BtnETebligatKontrolTC}, true, Page::TSGirisTCKimlik, kTcSize,
+                  {etb::Control("BtnETebligatKontrol"), etb::Control("BtnETebligatKontrolTC")}, true, Page::TSGirisTCKimlik, kTcSize,
                   Ctl::EdtTCKimlikNo, false},
         ShapeCase{"VergiNoSgkBirlestir", "KullaniciGirisi",
                   "Vergi Kimlik Numarası ile SGK Sicil Numarası Birleştirmesine İlişkin Bildirim İşlemleri",
-                  {Ctl::BtnVergiNoSgkBirlestir, Ctl::BtnVergiNoSgkBirlestirTC}, true, Page::TSGiris, kUserSize,
+                  {etb::Control("BtnVergiNoSgkBirlestir"), etb::Control("BtnVergiNoSgkBirlestirTC")}, true, Page::TSGiris, kUserSize,
                   Ctl::EdtDogrulamaKodu, false},
         ShapeCase{"InteraktifVergiDairesi", "KullaniciGirisi", "İnteraktif Vergi Dairesi", {}, false,
                   Page::TSInteraktifVergiDairesi, kUserSize, Ctl::EdtDogrulamaKodu, false, false},
         ShapeCase{"PosKontrol", "TCKimlikNoGirisi", "Yeni Vedop Pos Sorgula",
-                  {Ctl::BtnPosKontrol, Ctl::BtnPosKontrolTC}, true, Page::TSGirisTCKimlik, kTcSize,
+                  {etb::Control("BtnPosKontrol"), etb::Control("BtnPosKontrolTC")}, true, Page::TSGirisTCKimlik, kTcSize,
                   Ctl::EdtTCKimlikNo, false},
         ShapeCase{"YeniEBeyannameAracilikSozlesmesiDefter", "KullaniciGirisi",
                   "Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Defter Bilgileri Girişi",
-                  {Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefter, Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefterTC},
+                  {etb::Control("BtnYeniEBeyannameAracilikSozlesmesiDefter"), etb::Control("BtnYeniEBeyannameAracilikSozlesmesiDefterTC")},
                   true, Page::TSGiris, kUserSize, Ctl::EdtDogrulamaKodu, false},
         ShapeCase{"YeniEBeyannameAracilikSorumlulukSozlesmesi", "TCKimlikNoGirisi",
                   "Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Girişi",
-                  {Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi,
-                   Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesiTC},
+                  {etb::Control("BtnYeniEBeyannameAracilikSorumlulukSozlesmesi"),
+                   etb::Control("BtnYeniEBeyannameAracilikSorumlulukSozlesmesiTC")},
                   true, Page::TSGirisTCKimlik, kTcSize, Ctl::EdtTCKimlikNo, false},
         ShapeCase{"MeslekOdalariAracilikSorumlulukSozlesmesi", "KullaniciGirisi",
                   "Meslek Odaları Defter-Beyan Sistemi Kullanımı Aracılık ve Sorumluluk Sözleşmesi Girişi",
-                  {Ctl::BtnMeslekOdalariAracilikSorumlulukSozlesmesi}, true, Page::TSGiris, kUserSize,
+                  {etb::Control("BtnMeslekOdalariAracilikSorumlulukSozlesmesi")}, true, Page::TSGiris, kUserSize,
                   Ctl::EdtDogrulamaKodu, false},
-        ShapeCase{"EVergiLevhasi", "KullaniciGirisi", "Vergi Levhası Mükellef İşlemleri", {Ctl::BtnEVergiLevhasi},
+        ShapeCase{"EVergiLevhasi", "KullaniciGirisi", "Vergi Levhası Mükellef İşlemleri", {etb::Control("BtnEVergiLevhasi")},
                   true, Page::TSGiris, kUserSize, Ctl::EdtDogrulamaKodu, true},
-        ShapeCase{"Giriş", "KullaniciGirisi", "Yeni Vedop Sitesine Giriş", {Ctl::BtnGirisYap, Ctl::BtnGirisYapTC},
+        ShapeCase{"Giriş", "KullaniciGirisi", "Yeni Vedop Sitesine Giriş", {etb::Control("BtnGirisYap"), etb::Control("BtnGirisYapTC")},
                   false, Page::TSGiris, kUserSize, Ctl::EdtDogrulamaKodu, false},
         // A keyword in lower case is no keyword: the default row, no button.
         ShapeCase{"giriş", "KullaniciGirisi", "Yeni Vedop Sitesine Giriş", {}, false, Page::TSGiris, kUserSize,
@@ -299,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kTcSize, Ctl::EdtTCKimlikNo, false},
         // An unknown login kind: no login page of its own, the design size, no focus; the
         // last page the start-up went through stays in front.
-        ShapeCase{"Giriş", "Başka", "Yeni Vedop Sitesine Giriş", {Ctl::BtnGirisYap, Ctl::BtnGirisYapTC}, false,
+        ShapeCase{"Giriş", "Başka", "Yeni Vedop Sitesine Giriş", {etb::Control("BtnGirisYap"), etb::Control("BtnGirisYapTC")}, false,
                   Page::TSGirisTCKimlik, QSize(805, 515), std::nullopt, false}),
     [](const auto& info) { return std::to_string(info.index); });
 
@@ -440,7 +443,7 @@ protected:
 };
 
 TEST_F(EnterKey, MovesTheFocusToTheNextControl) {
-    const std::pair<Ctl, Ctl> cases[] = {{Ctl::EdtTCKimlikNo, Ctl::EdtGun},
+    const std::pair<Control, Control> cases[] = {{Ctl::EdtTCKimlikNo, Ctl::EdtGun},
                                          {Ctl::EdtGun, Ctl::EdtAy},
                                          {Ctl::EdtYil, Ctl::EdtAnne1},
                                          {Ctl::EdtAnne2, Ctl::EdtYakinTCNo}};
@@ -452,7 +455,7 @@ TEST_F(EnterKey, MovesTheFocusToTheNextControl) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
             r.form.focus(from);
             QTest::keyClick(r.form.focusWidget(), key);
-            EXPECT_EQ(r.form.focusWidget(), r.w(to)) << ctlName(from).toStdString();
+            EXPECT_EQ(r.form.focusWidget(), r.w(to)) << from.name().toStdString();
         }
     }
     EXPECT_TRUE(r.hook.records().isEmpty());
@@ -476,7 +479,7 @@ TEST_F(EnterKey, InTheCodeFieldClicksTheOperationButtonBeforeMovingOn) {
     EXPECT_EQ(r.hook.texts(),
               QStringList({QStringLiteral("Internet Server bağlantısı kurulamıyor!... Lütfen işlemi tekrarlayınız.")}));
     // ...and then the focus moved on.
-    EXPECT_EQ(r.form.focusWidget(), r.w(Ctl::BtnGirisYap));
+    EXPECT_EQ(r.form.focusWidget(), r.w(etb::Control("BtnGirisYap")));
 }
 
 TEST_F(EnterKey, InTheTcCodeFieldOfTheTaxPlateModeClicksNothing) {
@@ -495,7 +498,7 @@ TEST_F(EnterKey, InTheTcCodeFieldOfTheTaxPlateModeClicksNothing) {
 struct TabCase {
     const char* keyword;
     const char* kind;
-    std::vector<Ctl> walk;
+    std::vector<Control> walk;
 };
 
 void PrintTo(const TabCase& c, std::ostream* os) { *os << c.keyword << " " << c.kind; }
@@ -508,8 +511,8 @@ TEST_P(LoginTabOrder, FollowsThePage) {
     r.formShow();
     showActive(r.form);
     QStringList expected, walked;
-    for (Ctl ctl : c.walk)
-        expected << ctlName(ctl);
+    for (Control ctl : c.walk)
+        expected << ctl.name();
     r.form.focus(c.walk.front());
     walked << r.form.focusWidget()->objectName();
     while (walked.size() < expected.size()) {
@@ -523,14 +526,14 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, LoginTabOrder,
     ::testing::Values(TabCase{"TebligatKontrol", "TCKimlikNoGirisi",
                               {Ctl::EdtTCKimlikNo, Ctl::EdtGun, Ctl::EdtAy, Ctl::EdtYil, Ctl::EdtAnne1, Ctl::EdtAnne2,
-                               Ctl::EdtYakinTCNo, Ctl::EdtDogrulamaKoduTC, Ctl::BtnETebligatKontrolTC,
+                               Ctl::EdtYakinTCNo, Ctl::EdtDogrulamaKoduTC, etb::Control("BtnETebligatKontrolTC"),
                                Ctl::BtnCapthcaYenileTC}},
                       TabCase{"Giriş", "TCKimlikNoGirisi",
-                              {Ctl::EdtYakinTCNo, Ctl::EdtDogrulamaKoduTC, Ctl::BtnGirisYapTC, Ctl::BtnCapthcaYenileTC}},
+                              {Ctl::EdtYakinTCNo, Ctl::EdtDogrulamaKoduTC, etb::Control("BtnGirisYapTC"), Ctl::BtnCapthcaYenileTC}},
                       TabCase{"TebligatKontrol", "KullaniciGirisi",
-                              {Ctl::EdtDogrulamaKodu, Ctl::BtnETebligatKontrol, Ctl::BtnCapthcaYenile}},
+                              {Ctl::EdtDogrulamaKodu, etb::Control("BtnETebligatKontrol"), Ctl::BtnCapthcaYenile}},
                       TabCase{"EVergiLevhasi", "KullaniciGirisi",
-                              {Ctl::EdtDogrulamaKodu, Ctl::BtnEVergiLevhasi, Ctl::BtnCapthcaYenile}}),
+                              {Ctl::EdtDogrulamaKodu, etb::Control("BtnEVergiLevhasi"), Ctl::BtnCapthcaYenile}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // ---- closing ----

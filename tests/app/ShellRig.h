@@ -45,7 +45,7 @@ struct ShellRig {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
-    QWidget* w(Ctl c) const { return form.control(c); }
+    QWidget* w(const Control& c) const { return form.control(c); }
 
     FakeTicks ticks;
     FakePump pump{&ticks, 10};

@@ -190,7 +190,7 @@ protected:
     void SetUp() override {
         Documents::SetUp();
         session.cmd = operationCommandLine("EVergiLevhasi");
-        session.gEVergiLevhasi = true;
+        levhaState(session).gEVergiLevhasi = true;
         // The company has pressed "Görüntüle" and waits for its plate.
         awaitPlate(session, {QStringLiteral("00123"), QStringLiteral("2019"), QStringLiteral("12.03.2019 10:15:30")});
     }
@@ -213,7 +213,7 @@ TEST_F(Documents, DosyaIndirWritesIntoTheChosenFolderAndLogsNothing) {
 
 TEST_F(Documents, NotificationEventFillsOnlyTheWaitingRow) {
     session.cmd = operationCommandLine("TebligatKontrol");
-    session.gETebligatKontrolIcinAcildi = true;
+    tebligatState(session).gETebligatKontrolIcinAcildi = true;
     addRows(3);
     tebligatState(session).downloadWaitingRow = 1;
     tebligatState(session).downloadEventArrived = false;
@@ -312,7 +312,7 @@ TEST_F(TaxPlates, FailedPlateIsLoggedAsEveryDocument) {
     QCoreApplication::processEvents();
     EXPECT_EQ(log(), (QStringList{"\"VergiLevhasi.pdf\" isimli tebligat dosyasını indirirken hata oluştu. HTTP 404",
                                   "VergiLevhasi.pdf"}));
-    EXPECT_TRUE(session.gEVergiLevhasiIndirilenFirmaListesi.isEmpty());
+    EXPECT_TRUE(levhaState(session).gEVergiLevhasiIndirilenFirmaListesi.isEmpty());
     EXPECT_TRUE(tree().isEmpty()) << tree().join(", ").toStdString();
     EXPECT_TRUE(dialogs.boxes.isEmpty());
 }

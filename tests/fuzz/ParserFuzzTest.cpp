@@ -5,6 +5,7 @@
 #include "adapters/ConnectionString.h"
 #include "session/CommandLine.h"
 #include "operations/Registry.h"
+#include "session/Modes.h"
 #include "browser/TableReading.h"
 #include "operations/levha/VergiLevhasiList.h"
 #include "operations/tebligat/TebligatCells.h"

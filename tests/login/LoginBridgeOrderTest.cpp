@@ -5,6 +5,7 @@
 // login the site accepted must not be lost to that order.
 #include "runtime/Environment.h"
 #include "session/Session.h"
+#include "operations/tebligat/TebligatState.h"
 #include "support/Fakes.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ struct OrderRig : FakeServices {
                                                          "", ""}));
         session->MemLog.open();
         session->gKullaniciGirisi = true;
-        session->gETebligatKontrolIcinAcildi = true;
+        tebligatState(*session).gETebligatKontrolIcinAcildi = true;
         chrom.current = QUrl(QStringLiteral("http://127.0.0.1:9/"));
         chrom.onScript = [this](const QString& code) {
             if (code == QStringLiteral("javascript: giris();"))

@@ -13,6 +13,7 @@
 
 namespace {
 
+using etb::Control;
 using etb::Ctl;
 using namespace logintest;
 
@@ -20,15 +21,15 @@ using namespace logintest;
 constexpr double kChecksScale = 0.5;
 
 struct CheckCase {
-    std::vector<Ctl> emptied;
+    std::vector<Control> emptied;
     const char* message;
-    Ctl focus;
+    Control focus;
 };
 
 // Presses the login button with the fields of a case emptied; expects its message, its focus,
 // no call at the site and no wait.
-void expectRefused(ToolRun& run, Ctl button, const CheckCase& c) {
-    for (Ctl field : c.emptied)
+void expectRefused(ToolRun& run, Control button, const CheckCase& c) {
+    for (Control field : c.emptied)
         run.setText(field, QString());
     run.form().focus(Ctl::BtnKapat);
     run.dialogs.clear();
@@ -69,7 +70,7 @@ TEST(LoginFieldChecks, TCIdentityPage) {
         SCOPED_TRACE(c.message);
         fillTcFields(run);
         run.typeCode(code);
-        expectRefused(run, Ctl::BtnGirisYapTC, c);
+        expectRefused(run, etb::Control("BtnGirisYapTC"), c);
     }
 }
 
@@ -78,7 +79,7 @@ TEST(LoginFieldChecks, UserCodePageWithoutCode) {
     ASSERT_TRUE(run.startSite(scenario(true))) << run.site.errorString().toStdString();
     ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("Giriş"), QStringLiteral("KullaniciGirisi"))));
     ASSERT_FALSE(run.captchaCode().isEmpty());
-    expectRefused(run, Ctl::BtnGirisYap, {{Ctl::EdtDogrulamaKodu}, "Doğrulama kodunu giriniz.", Ctl::EdtDogrulamaKodu});
+    expectRefused(run, etb::Control("BtnGirisYap"), {{Ctl::EdtDogrulamaKodu}, "Doğrulama kodunu giriniz.", Ctl::EdtDogrulamaKodu});
 }
 
 } // namespace

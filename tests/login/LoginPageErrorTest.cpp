@@ -12,13 +12,14 @@
 
 namespace {
 
+using etb::Control;
 using etb::Ctl;
 using namespace logintest;
 
 struct PageErrorCase {
     const char* name;
     const char* keyword;
-    Ctl button;
+    etb::Control button;
     bool afterWrongCode;   // a first attempt with a wrong code, then a new captcha
 };
 void PrintTo(const PageErrorCase& c, std::ostream* os) { *os << c.name; }
@@ -60,10 +61,10 @@ TEST_P(ApplicationPageError, EndsTheOperationSilently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ApplicationPageError,
-                         testing::Values(PageErrorCase{"PlainLogin", "Giriş", Ctl::BtnGirisYap, false},
-                                         PageErrorCase{"ETebligat", "TebligatKontrol", Ctl::BtnETebligatKontrol, false},
+                         testing::Values(PageErrorCase{"PlainLogin", "Giriş", etb::Control("BtnGirisYap"), false},
+                                         PageErrorCase{"ETebligat", "TebligatKontrol", etb::Control("BtnETebligatKontrol"), false},
                                          PageErrorCase{"ETebligatAfterWrongCode", "TebligatKontrol",
-                                                       Ctl::BtnETebligatKontrol, true}),
+                                                       etb::Control("BtnETebligatKontrol"), true}),
                          [](const testing::TestParamInfo<PageErrorCase>& info) { return std::string(info.param.name); });
 
 // The site cannot be reached when the tool starts (nothing listens on its port any more): the
@@ -89,7 +90,7 @@ TEST(LoginPageAtStart, UnreachableSiteIsShownWithTheBrowsersErrorAndTheWindowClo
 struct PageAlertCase {
     const char* name;
     const char* keyword;
-    Ctl button;
+    etb::Control button;
 };
 void PrintTo(const PageAlertCase& c, std::ostream* os) { *os << c.name; }
 
@@ -126,11 +127,11 @@ TEST_P(ApplicationPageAlert, EndsTheOperationAtTheAlert) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, ApplicationPageAlert,
-    testing::Values(PageAlertCase{"ETebligat", "TebligatKontrol", Ctl::BtnETebligatKontrol},
-                    PageAlertCase{"Pos", "PosKontrol", Ctl::BtnPosKontrol},
-                    PageAlertCase{"VergiLevhasi", "EVergiLevhasi", Ctl::BtnEVergiLevhasi},
+    testing::Values(PageAlertCase{"ETebligat", "TebligatKontrol", etb::Control("BtnETebligatKontrol")},
+                    PageAlertCase{"Pos", "PosKontrol", etb::Control("BtnPosKontrol")},
+                    PageAlertCase{"VergiLevhasi", "EVergiLevhasi", etb::Control("BtnEVergiLevhasi")},
                     PageAlertCase{"Sozlesme", "YeniEBeyannameAracilikSorumlulukSozlesmesi",
-                                  Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi}),
+                                  etb::Control("BtnYeniEBeyannameAracilikSorumlulukSozlesmesi")}),
     [](const testing::TestParamInfo<PageAlertCase>& info) { return std::string(info.param.name); });
 
 } // namespace

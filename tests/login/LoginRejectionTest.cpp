@@ -14,6 +14,7 @@
 
 namespace {
 
+using etb::Control;
 using etb::Ctl;
 using namespace logintest;
 
@@ -29,7 +30,7 @@ struct CredentialCase {
     const char* name;
     bool tc;                      // T.C. identity login
     int argument;                 // user code login: the argument given wrong (2 user code, 3 parola, 4 şifre)
-    std::optional<Ctl> field;     // T.C. login: the field typed wrong
+    std::optional<Control> field;     // T.C. login: the field typed wrong
     const char* reason;           // the site's reason for the refusal
     const char* word;             // the word of the site's alert that marks a credential error
 };
@@ -51,7 +52,7 @@ TEST_P(WrongCredentials, ReportedWithTheSiteTextThenClosed) {
     }
     run.typeCode(run.captchaCode());
 
-    run.press(c.tc ? Ctl::BtnGirisYapTC : Ctl::BtnGirisYap);
+    run.press(c.tc ? etb::Control("BtnGirisYapTC") : etb::Control("BtnGirisYap"));
     ASSERT_TRUE(run.waitClosed(10000));
 
     const QList<QJsonObject> refused = rejections(run);
@@ -89,7 +90,7 @@ TEST(WrongCode, NewCaptchaFourTimesThenTheProgramEnds) {
         const QString shown = s.CaptchaIDValue;
         ASSERT_FALSE(run.site.captchaCode(shown).isEmpty()) << "the site does not know id " << shown.toStdString();
         run.typeCode(wrong);
-        run.press(Ctl::BtnGirisYap);
+        run.press(etb::Control("BtnGirisYap"));
 
         ASSERT_TRUE(run.waitUntil([&] { return rejections(run).size() == attempt; }, 10000));
         const QJsonObject last = rejections(run).last();
@@ -128,14 +129,14 @@ TEST(WrongCode, TheNewCaptchaLetsTheNextCodeIn) {
     fillTcFields(run);
     const QString first = s.CaptchaIDValue;
     run.typeCode(QStringLiteral("YANLIS"));
-    run.press(Ctl::BtnGirisYapTC);
+    run.press(etb::Control("BtnGirisYapTC"));
     ASSERT_TRUE(run.waitUntil(
         [&] { return s.CaptchaIDValue != first && !s.CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(s.CaptchaIDValue); },
         10000));
     EXPECT_EQ(run.form().focusWidget(), run.form().control(Ctl::EdtDogrulamaKoduTC));
 
     run.typeCode(run.captchaCode());
-    run.press(Ctl::BtnGirisYapTC);
+    run.press(etb::Control("BtnGirisYapTC"));
 
     EXPECT_TRUE(s.gGirisBasarili);
     const QList<QJsonObject> logins = run.site.eventsOfKind(QStringLiteral("login"));
@@ -152,7 +153,7 @@ TEST(WrongCode, TheNewCaptchaLetsTheNextCodeIn) {
 struct SilenceCase {
     const char* name;
     const char* keyword;
-    Ctl button;
+    etb::Control button;
     bool logged;   // the time-out message also goes to the log
 };
 
@@ -184,8 +185,8 @@ TEST_P(NoAnswer, TimeOutMessageAndTheWindowStaysOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, NoAnswer,
-    testing::Values(SilenceCase{"PlainLogin", "Giriş", Ctl::BtnGirisYap, false},
-                    SilenceCase{"ETebligat", "TebligatKontrol", Ctl::BtnETebligatKontrol, true}),
+    testing::Values(SilenceCase{"PlainLogin", "Giriş", etb::Control("BtnGirisYap"), false},
+                    SilenceCase{"ETebligat", "TebligatKontrol", etb::Control("BtnETebligatKontrol"), true}),
     [](const testing::TestParamInfo<SilenceCase>& info) { return std::string(info.param.name); });
 
 // The site answers after the wait has given up: the tool is then logged in in the background.
@@ -200,14 +201,14 @@ TEST(LateAnswer, TheCloseStillLogsOut) {
     etb::Session& s = run.session();
     run.typeCode(run.captchaCode());
 
-    run.press(Ctl::BtnGirisYap);
+    run.press(etb::Control("BtnGirisYap"));
     EXPECT_EQ(run.dialogs.texts(), QStringList{kNoServer});
     ASSERT_TRUE(run.waitUntil([&] { return s.gGirisBasarili; }, 10000)) << "the late answer was not followed";
     const QList<QJsonObject> logins = run.site.eventsOfKind(QStringLiteral("login"));
     ASSERT_EQ(logins.size(), 1);
     const QString token = logins.first().value(QStringLiteral("token")).toString();
 
-    run.press(Ctl::BtnGirisYap);
+    run.press(etb::Control("BtnGirisYap"));
     EXPECT_EQ(run.dialogs.texts(), (QStringList{kNoServer, kNoServer}));
     EXPECT_FALSE(s.gGirisBasarili);
 

@@ -76,7 +76,7 @@ TEST_P(PlainLogin, ReachesTheApplicationAndLogsOutAtClose) {
     if (c.tc)
         fillTcFields(run);
 
-    run.press(c.tc ? Ctl::BtnGirisYapTC : Ctl::BtnGirisYap);
+    run.press(c.tc ? etb::Control("BtnGirisYapTC") : etb::Control("BtnGirisYap"));
 
     EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(s.gGirisBasarili);
@@ -136,7 +136,7 @@ TEST(LoginWithinThePage, ReachesTheApplicationWhenOnlyTheFragmentChanges) {
     etb::Session& s = run.session();
     run.typeCode(run.captchaCode());
 
-    run.press(Ctl::BtnGirisYap);
+    run.press(etb::Control("BtnGirisYap"));
 
     EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(s.gGirisBasarili);
@@ -168,11 +168,11 @@ TEST(LoginRunsOnce, ASecondPressOrEnterDuringTheWaitSendsNoSecondLogin) {
 
     bool pressedAgain = false;
     QTimer::singleShot(400, &run.form(), [&] {
-        run.press(Ctl::BtnGirisYap);
+        run.press(etb::Control("BtnGirisYap"));
         QTest::keyClick(run.form().control(Ctl::EdtDogrulamaKodu), Qt::Key_Return);
         pressedAgain = true;
     });
-    run.press(Ctl::BtnGirisYap);
+    run.press(etb::Control("BtnGirisYap"));
 
     EXPECT_TRUE(pressedAgain);
     EXPECT_TRUE(run.session().gGirisBasarili);

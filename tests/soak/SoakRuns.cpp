@@ -252,7 +252,7 @@ RunResult pos(const Pace& pace) {
     clock.start();
     run.launch(arguments);
     run.typeCode(run.captchaCode());
-    run.press(etb::Ctl::BtnPosKontrol);
+    run.press(etb::Control("BtnPosKontrol"));
     QStringList wrong;
     if (!run.waitClosed(closeLimitMs(pace)))
         wrong << QStringLiteral("the form did not close");
@@ -299,7 +299,7 @@ RunResult levha(const Pace& pace) {
     clock.start();
     run.launch(args);
     run.typeCode(run.captchaCode());
-    run.press(etb::Ctl::BtnEVergiLevhasi);
+    run.press(etb::Control("BtnEVergiLevhasi"));
     QStringList wrong;
     if (!run.waitClosed(closeLimitMs(pace)))
         wrong << QStringLiteral("the form did not close");
@@ -352,7 +352,7 @@ const std::map<QString, QString> kTaxpayer = {
 
 struct ContractCase {
     QString keyword;
-    etb::Ctl button;
+    etb::Control button;
     QString form;
     std::optional<QString> ini;
     bool firma;
@@ -459,7 +459,7 @@ const QVariantList kSmm = {QStringLiteral("1234567890"), QStringLiteral("2019-03
 
 ContractCase sorumluluk() {
     return {QStringLiteral("YeniEBeyannameAracilikSorumlulukSozlesmesi"),
-            etb::Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi,
+            etb::Control("BtnYeniEBeyannameAracilikSorumlulukSozlesmesi"),
             QStringLiteral("sorumluluk"),
             kIni,
             true,
@@ -478,7 +478,7 @@ ContractCase sorumluluk() {
 
 ContractCase defter() {
     return {QStringLiteral("YeniEBeyannameAracilikSozlesmesiDefter"),
-            etb::Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefter,
+            etb::Control("BtnYeniEBeyannameAracilikSozlesmesiDefter"),
             QStringLiteral("defter"),
             std::nullopt,
             false,
@@ -492,7 +492,7 @@ ContractCase defter() {
 
 ContractCase meslekOdalari() {
     return {QStringLiteral("MeslekOdalariAracilikSorumlulukSozlesmesi"),
-            etb::Ctl::BtnMeslekOdalariAracilikSorumlulukSozlesmesi,
+            etb::Control("BtnMeslekOdalariAracilikSorumlulukSozlesmesi"),
             QStringLiteral("meslekOdalari"),
             kIni + QStringLiteral("[Oda]\r\nMO_TicaretOdasi=İzmir Ticaret Odası\r\nMO_Telefon=0232 444 00 00\r\n"
                                   "MO_GSM=05330000000\r\nMO_Fax=0232 4440001\r\nMO_Mail=oda@örnek.com\r\n"),
@@ -537,7 +537,7 @@ RunResult sgk(const Pace& pace) {
     run.launch(run.arguments(QStringLiteral("VergiNoSgkBirlestir")));
     auto* panels = dynamic_cast<etb::SgkPanelsWidget*>(etb::sgkState(run.session()).panels);
     run.typeCode(run.captchaCode());
-    run.press(etb::Ctl::BtnVergiNoSgkBirlestir);
+    run.press(etb::Control("BtnVergiNoSgkBirlestir"));
     QStringList wrong;
     const int pickMs = int(1500 * pace.scale) + 6 * int(pace.maxMs * pace.scale) + 5000;
     if (!run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).size() == 1; }, pickMs))

@@ -194,12 +194,12 @@ public:
     bool hidden = false;
     bool showing = false;
     int closeRequests = 0;
-    std::map<Ctl, QString> texts;
-    std::map<Ctl, bool> visible;     // absent: visible
-    std::map<Ctl, QString> hints;
-    std::optional<Ctl> focused;
-    QVector<Ctl> clicks;
-    std::function<void(Ctl)> onClick;
+    std::map<Control, QString> texts;
+    std::map<Control, bool> visible;     // absent: visible
+    std::map<Control, QString> hints;
+    std::optional<Control> focused;
+    QVector<Control> clicks;
+    std::function<void(const Control&)> onClick;
     QByteArray picture;
     bool pictureOk = true;
     bool indicators = false;
@@ -215,19 +215,19 @@ public:
     void hideForm() override { hidden = true; }
     bool isShowing() const override { return showing; }
     void requestClose() override { ++closeRequests; }
-    QString text(Ctl c) const override {
+    QString text(const Control& c) const override {
         const auto it = texts.find(c);
         return it == texts.end() ? QString() : it->second;
     }
-    void setText(Ctl c, const QString& t) override { texts[c] = t; }
-    void setControlVisible(Ctl c, bool v) override { visible[c] = v; }
-    bool controlVisible(Ctl c) const override {
+    void setText(const Control& c, const QString& t) override { texts[c] = t; }
+    void setControlVisible(const Control& c, bool v) override { visible[c] = v; }
+    bool controlVisible(const Control& c) const override {
         const auto it = visible.find(c);
         return it == visible.end() || it->second;
     }
-    void focus(Ctl c) override { focused = c; }
-    void setHint(Ctl c, const QString& h) override { hints[c] = h; }
-    void click(Ctl c) override {
+    void focus(const Control& c) override { focused = c; }
+    void setHint(const Control& c, const QString& h) override { hints[c] = h; }
+    void click(const Control& c) override {
         clicks.append(c);
         if (onClick)
             onClick(c);

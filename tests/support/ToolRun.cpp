@@ -88,9 +88,9 @@ void ToolRun::typeCode(const QString& code) {
     setText(session().gTCKimlikNoGirisi ? etb::Ctl::EdtDogrulamaKoduTC : etb::Ctl::EdtDogrulamaKodu, code);
 }
 
-void ToolRun::setText(etb::Ctl control, const QString& text) { form().setText(control, text); }
+void ToolRun::setText(const etb::Control& control, const QString& text) { form().setText(control, text); }
 
-void ToolRun::press(etb::Ctl button) { form().click(button); }
+void ToolRun::press(const etb::Control& button) { form().click(button); }
 
 bool ToolRun::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return etb::test::waitUntil(condition, timeoutMs);

@@ -7,7 +7,7 @@
 //   ASSERT_TRUE(run.startSite("demo"));
 //   ASSERT_TRUE(run.launch(run.arguments("TebligatKontrol")));
 //   run.typeCode(run.captchaCode());
-//   run.press(etb::Ctl::BtnETebligatKontrol);
+//   run.press(QStringLiteral("BtnETebligatKontrol"));
 //   ASSERT_TRUE(run.waitClosed());
 //   auto rows = run.query("SELECT * FROM E_TEBLIGAT");
 #include "TrainingSite.h"
@@ -47,9 +47,9 @@ public:
     // The code of the captcha the tool shows, read from the site.
     QString captchaCode();
     void typeCode(const QString& code);
-    void setText(etb::Ctl control, const QString& text);
+    void setText(const etb::Control& control, const QString& text);
     // Presses a button as the user would; returns when its handler has returned.
-    void press(etb::Ctl button);
+    void press(const etb::Control& button);
     // Pumps events until the condition holds or the time (real milliseconds) runs out.
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
     bool waitClosed(int timeoutMs = 60000);

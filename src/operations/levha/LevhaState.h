@@ -10,6 +10,15 @@ namespace etb {
 
 // The tax plate batch's own state in a run.
 struct LevhaState {
+    // The tax plate operation runs (its plates are saved as they arrive).
+    bool gEVergiLevhasi = false;
+    // The plate year asked for by the command line (its POS year argument).
+    QString gPosDonemYil;
+    // The approval year and time of the plate being fetched.
+    QString gVergiLevhasiYil;
+    QString gVergiLevhasiTarih;
+    // The lines of the plates saved, for the closing message.
+    QStringList gEVergiLevhasiIndirilenFirmaListesi;
     // MemVergiLevhasi: the plates of the company being processed.
     QVector<VergiLevhasiRow> MemVergiLevhasi;
     // The companies whose plate could not be had (a step ran out of time, an element never

@@ -169,8 +169,8 @@ CompanyEnd processCompany(Session& session, const PlateCompany& company, std::op
     for (const QString& line : choice.logLines)
         session.pr_LogYaz(line);
     if (choice.row >= 0) {
-        session.gVergiLevhasiYil = choice.year;
-        session.gVergiLevhasiTarih = choice.approvalTime;
+        levhaState(session).gVergiLevhasiYil = choice.year;
+        levhaState(session).gVergiLevhasiTarih = choice.approvalTime;
         // The acting view gets its "TAMAM" a click pause later than the reading view: it acts
         // only once its page shows the chosen plate, never on the previous company's table.
         const QString approvalCode = st.MemVergiLevhasi.at(choice.row).OnayKodu;
@@ -222,7 +222,7 @@ void BtnEVergiLevhasiClick(Session& session) {
     session.s.ui.setActivePage(Page::TSChrom);
 
     // The companies of the key list.
-    session.gEVergiLevhasiIndirilenFirmaListesi.clear();
+    levhaState(session).gEVergiLevhasiIndirilenFirmaListesi.clear();
     st.failures.clear();
     const CompanyListQuery companyQuery = QFirmalarListesi(session.gKlavuzListesi);
     const QVector<PlateCompany> companies = plateCompanies(session.s.db.read(companyQuery.statement, {}));
@@ -231,9 +231,9 @@ void BtnEVergiLevhasiClick(Session& session) {
         return;
     }
     // A wanted year that is not a number: every company gets its first plate.
-    const std::optional<int> wantedYear = readWantedYear(session.gPosDonemYil);
-    if (!wantedYear && !session.gPosDonemYil.trimmed().isEmpty())
-        session.pr_LogYaz(wantedYearNotANumberLine(session.gPosDonemYil));
+    const std::optional<int> wantedYear = readWantedYear(levhaState(session).gPosDonemYil);
+    if (!wantedYear && !levhaState(session).gPosDonemYil.trimmed().isEmpty())
+        session.pr_LogYaz(wantedYearNotANumberLine(levhaState(session).gPosDonemYil));
 
     {
         // The form is hidden for the batch: a small window shows which company it is at,
@@ -260,7 +260,7 @@ void BtnEVergiLevhasiClick(Session& session) {
         }
     }
 
-    const QString message = closingMessage(session.gEVergiLevhasiIndirilenFirmaListesi, st.failures);
+    const QString message = closingMessage(levhaState(session).gEVergiLevhasiIndirilenFirmaListesi, st.failures);
     if (!message.isEmpty())
         session.s.dialogs.plainMessage(message);
 }
@@ -297,7 +297,7 @@ void pr_SekmeleriKapat(Session& session) {
 }
 
 bool plateDownload(Session& session, const QUrl& url, const QString& suggestedName) {
-    if (!session.gEVergiLevhasi)
+    if (!levhaState(session).gEVergiLevhasi)
         return false;
     LevhaState& st = levhaState(session);
     if (!st.awaited || st.downloadArrived) {
@@ -333,7 +333,7 @@ bool fetchPlate(Session& session, const PlateNaming& naming, const QString& addr
         return false;
     }
     const QString name = platePaths(session.gAnaDizin, naming).fileName;
-    session.gEVergiLevhasiIndirilenFirmaListesi << downloadedPlateLine(naming.klavuz, naming.year);
+    levhaState(session).gEVergiLevhasiIndirilenFirmaListesi << downloadedPlateLine(naming.klavuz, naming.year);
     session.pr_LogYaz(documentSavedLine(name));
     session.pr_LogYaz(suggestedName);
     return true;

@@ -91,7 +91,7 @@ void runPosQuery(Session& session) {
     // site answer for another period, whose total must not land in this month's row.
     awaitPeriodLists(session);
     choosePosPeriod(session);
-    const QString mismatch = posPeriodMismatch(periodListsShown(session.s.web), session.gPosDonemAy, session.gPosDonemYil);
+    const QString mismatch = posPeriodMismatch(periodListsShown(session.s.web), posState(session).gPosDonemAy, posState(session).gPosDonemYil);
     if (!mismatch.isEmpty()) {
         posFailed(session, mismatch + kNotWritten);
         return;
@@ -140,7 +140,7 @@ void runPosQuery(Session& session) {
     }
     QVariantMap values;
     QString error;
-    if (!posKdvyUpdateValues(total.total, session.gPosDonemYil, session.gPosDonemAy, &values, &error)) {
+    if (!posKdvyUpdateValues(total.total, posState(session).gPosDonemYil, posState(session).gPosDonemAy, &values, &error)) {
         posFailed(session, error);
         return;
     }
@@ -189,7 +189,7 @@ void choosePosPeriod(Session& session) {
         if (!list)
             continue;
         const bool month = step.list == PosPeriodList::Month;
-        const QString wanted = month ? session.gPosDonemAy : session.gPosDonemYil;
+        const QString wanted = month ? posState(session).gPosDonemAy : posState(session).gPosDonemYil;
         if (web.selectOption(*list, wanted) < 0)
             session.pr_LogYaz((month ? QStringLiteral("Pos dönemi: ay listesinde %1 değeri yok.")
                                      : QStringLiteral("Pos dönemi: yıl listesinde %1 değeri yok."))

@@ -8,6 +8,9 @@ namespace etb {
 struct PosState {
     // The result rows read (opened by the first read, never emptied).
     PosList MemPos;
+    // The period asked for by the command line: month ("03") and year.
+    QString gPosDonemAy;
+    QString gPosDonemYil;
 };
 
 inline PosState& posState(Session& session) { return session.state<PosState>(); }

@@ -1,5 +1,6 @@
 #include "operations/sgk/SgkPanelsWidget.h"
 
+#include "operations/Registry.h"
 #include "operations/sgk/SgkMerge.h"
 #include "session/Session.h"
 
@@ -298,6 +299,14 @@ void SgkPanelsWidget::fitColumns() {
         grid_->setColumnWidth(last, grid_->columnWidth(last) + available - used);
     if (empty_)
         empty_->setGeometry(0, 4, available, 24);
+}
+
+OperationWidgets sgkWidgets() {
+    return OperationWidgets{
+        .keyword = sgkRow().keyword,
+        // The merge works on the reading view's page with panels of its own (owned by the page).
+        .attach = [](const FormPages& pages, Session& session) { new SgkPanelsWidget(pages(Page::TSWeb), session); },
+    };
 }
 
 } // namespace etb

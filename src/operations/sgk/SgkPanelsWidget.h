@@ -1,4 +1,5 @@
 #pragma once
+#include "operations/OperationWidgets.h"
 #include "operations/sgk/SgkState.h"
 #include "session/Session.h"
 
@@ -21,6 +22,9 @@ class SgkBranchModel;
 // site with the dock panel "Firma Ait Şubeler" (it can be dragged out to float and cannot be
 // closed; any docking hides the host panel), the branch grid and the two buttons with the red
 // note. The buttons and a double click on the grid run the operation's handlers.
+// The merge's row of the operations' widgets: its panels on the reading view's page.
+OperationWidgets sgkWidgets();
+
 class SgkPanelsWidget : public QObject, public SgkPanels {
     Q_OBJECT
 public:

@@ -282,7 +282,7 @@ void pr_ZarfAc(Session& session, const QString& id) {
 }
 
 bool tebligatDownload(Session& session, const QUrl& url, const QString& suggestedName) {
-    if (!session.gETebligatKontrolIcinAcildi)
+    if (!tebligatState(session).gETebligatKontrolIcinAcildi)
         return false;
     // The document belongs to the notification whose button was clicked and is waiting; an
     // event with no such row (a late one) must not land in another notification.

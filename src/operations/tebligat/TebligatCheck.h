@@ -5,6 +5,10 @@
 namespace etb {
 
 class Session;
+struct OperationRow;
+
+// The e-notification check's row of the operations table.
+const OperationRow& tebligatRow();
 
 // The e-notification check: the button's handler (login, the notification page, the
 // envelopes and their documents), its steps, and its part of the hand-back.

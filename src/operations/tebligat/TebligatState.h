@@ -6,6 +6,8 @@ namespace etb {
 
 // The e-notification check's own state in a run.
 struct TebligatState {
+    // The tool was started for the e-notification check (its documents are saved as they come).
+    bool gETebligatKontrolIcinAcildi = false;
     TebligatList MemTebligatList;
     // A document may be missing: the host is told at the hand-back.
     bool gETebligatIndirilemedi = false;

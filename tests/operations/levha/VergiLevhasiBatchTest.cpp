@@ -89,7 +89,7 @@ Outcome runBatch(ToolRun& run, const QString& keys, const QString& year) {
             out.progress << progress->text();
     });
     watch.start();
-    run.press(etb::Ctl::BtnEVergiLevhasi);
+    run.press(etb::Control("BtnEVergiLevhasi"));
     out.closed = run.waitClosed(90000);
     watch.stop();
     out.progressShownAtEnd = !progress || progress->isVisible();

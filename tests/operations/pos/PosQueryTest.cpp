@@ -160,7 +160,7 @@ TEST_P(PosQuery, WritesTheMonthsTotalOrNothing) {
     arguments[10] = QString::fromLatin1(c.yil);
     ASSERT_TRUE(run.launch(arguments));
     run.typeCode(run.captchaCode());
-    run.press(etb::Ctl::BtnPosKontrol);
+    run.press(etb::Control("BtnPosKontrol"));
 
     ASSERT_TRUE(run.waitClosed(60000)) << str(run.logLines().join(QLatin1Char('\n')));
     const QStringList log = run.logLines();

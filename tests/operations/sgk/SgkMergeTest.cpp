@@ -82,7 +82,7 @@ TEST(SgkMerge, BranchesListedAndTransferredOneAfterAnother) {
     EXPECT_FALSE(panels->hostPanel()->isVisible());
 
     run.typeCode(run.captchaCode());
-    run.press(etb::Ctl::BtnVergiNoSgkBirlestir);
+    run.press(etb::Control("BtnVergiNoSgkBirlestir"));
     EXPECT_TRUE(panels->hostPanel()->isVisible());
     EXPECT_FALSE(panels->waitPanel()->isVisible());
     EXPECT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size() == 1; }, 5000));
@@ -138,7 +138,7 @@ TEST(SgkMerge, ClosingTheToolDuringTheWatchEndsIt) {
     auto* panels = dynamic_cast<etb::SgkPanelsWidget*>(etb::sgkState(run.session()).panels);
     ASSERT_NE(panels, nullptr);
     run.typeCode(run.captchaCode());
-    run.press(etb::Ctl::BtnVergiNoSgkBirlestir);
+    run.press(etb::Control("BtnVergiNoSgkBirlestir"));
     ASSERT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).size() == 1; }));
     run.waitUntil([] { return false; }, 300);
     button(panels, "BtnFirmaSubeleriniGetir")->click();
@@ -246,7 +246,7 @@ TEST_P(SgkTransfer, TheChosenRowReachesTheForm) {
     auto* panels = dynamic_cast<etb::SgkPanelsWidget*>(etb::sgkState(run.session()).panels);
     ASSERT_NE(panels, nullptr);
     run.typeCode(run.captchaCode());
-    run.press(etb::Ctl::BtnVergiNoSgkBirlestir);
+    run.press(etb::Control("BtnVergiNoSgkBirlestir"));
     ASSERT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).size() == 1; }));
     run.waitUntil([] { return false; }, 300);
     button(panels, "BtnFirmaSubeleriniGetir")->click();
@@ -329,7 +329,7 @@ TEST(SgkMerge, EmptyBirthMonthOnTheIdentityPageStartsNothing) {
 
     QElapsedTimer pressed;
     pressed.start();
-    run.press(etb::Ctl::BtnVergiNoSgkBirlestir);
+    run.press(etb::Control("BtnVergiNoSgkBirlestir"));
     EXPECT_LT(pressed.elapsed(), etb::scaled(etb::Pause::AfterLoginSent) / 2) << "the press waited";
     EXPECT_EQ(run.dialogs.texts(), QStringList{QStringLiteral("Doğum tarihi \"Ay\"nı giriniz.")});
     EXPECT_EQ(run.form().focusWidget(), run.form().control(etb::Ctl::EdtAy));
@@ -378,7 +378,7 @@ TEST_P(SgkMenuBudget, TheItemAndTheEntryShareOneWaitBudget) {
     run.typeCode(run.captchaCode());
     QElapsedTimer clock;
     clock.start();
-    run.press(etb::Ctl::BtnVergiNoSgkBirlestir);
+    run.press(etb::Control("BtnVergiNoSgkBirlestir"));
     const qint64 took = clock.elapsed();
 
     EXPECT_TRUE(run.session().gGirisBasarili);

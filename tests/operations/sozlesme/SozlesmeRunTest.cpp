@@ -31,6 +31,7 @@
 
 namespace {
 
+using etb::Control;
 using etb::Ctl;
 using etb::Page;
 using etb::test::hostRows;
@@ -354,12 +355,12 @@ const RunCase kRunCases[] = {
      Page::TSChrom},
 };
 
-Ctl buttonOf(const QString& keyword) {
+Control buttonOf(const QString& keyword) {
     if (keyword == QLatin1String("YeniEBeyannameAracilikSozlesmesiDefter"))
-        return Ctl::BtnYeniEBeyannameAracilikSozlesmesiDefter;
+        return etb::Control("BtnYeniEBeyannameAracilikSozlesmesiDefter");
     if (keyword == QLatin1String("MeslekOdalariAracilikSorumlulukSozlesmesi"))
-        return Ctl::BtnMeslekOdalariAracilikSorumlulukSozlesmesi;
-    return Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi;
+        return etb::Control("BtnMeslekOdalariAracilikSorumlulukSozlesmesi");
+    return etb::Control("BtnYeniEBeyannameAracilikSorumlulukSozlesmesi");
 }
 
 // How a run differs from the plain one: the site's own keys, the time scale, and what the run
@@ -534,7 +535,7 @@ TEST(ContractMenu, TheItemAndTheEntryShareOneWaitBudget) {
     run.typeCode(run.captchaCode());
     QElapsedTimer clock;
     clock.start();
-    run.press(Ctl::BtnYeniEBeyannameAracilikSorumlulukSozlesmesi);
+    run.press(etb::Control("BtnYeniEBeyannameAracilikSorumlulukSozlesmesi"));
     const qint64 took = clock.elapsed();
 
     EXPECT_TRUE(run.session().gGirisBasarili);

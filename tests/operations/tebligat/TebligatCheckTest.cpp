@@ -295,7 +295,7 @@ TEST(TebligatCheck, DISABLED_DemoPace) {
     const qint64 startUp = clock.elapsed();
     run.typeCode(run.captchaCode());
     clock.restart();
-    run.press(etb::Ctl::BtnETebligatKontrol);
+    run.press(etb::Control("BtnETebligatKontrol"));
     ASSERT_TRUE(run.waitClosed(300000));
     const qint64 check = clock.elapsed();
     EXPECT_EQ(run.query(QStringLiteral("SELECT * FROM E_TEBLIGAT")).size(), 3);

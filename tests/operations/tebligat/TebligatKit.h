@@ -161,7 +161,7 @@ inline Outcome runCheck(ToolRun& run, const std::function<void()>& during = {}, 
         ticker->start();
     }
     run.typeCode(run.captchaCode());
-    run.press(etb::Ctl::BtnETebligatKontrol);
+    run.press(etb::Control("BtnETebligatKontrol"));
     out.closed = run.waitClosed(closeTimeoutMs);
     // Late events (a held download) have their moment to arrive and be ignored.
     run.waitUntil([] { return false; }, 300);

@@ -1,4 +1,4 @@
-#include "app/TebligatTableModel.h"
+#include "operations/tebligat/TebligatTableModel.h"
 
 #include "operations/tebligat/TebligatList.h"
 

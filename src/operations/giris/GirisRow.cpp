@@ -1,0 +1,25 @@
+#include "operations/giris/GirisRow.h"
+
+#include "operations/Registry.h"
+#include "session/Session.h"
+
+namespace etb {
+
+const OperationRow& girisRow() {
+    static const OperationRow row{
+        .keyword = QStringLiteral("Giriş"),
+        .caption = QStringLiteral("Yeni Vedop Sitesine Giriş"),
+        .buttonCaption = QStringLiteral("Giriş Yap"),
+        .button = QStringLiteral("BtnGirisYap"),
+        .buttonTC = QStringLiteral("BtnGirisYapTC"),
+        .prologue = {.timeoutLogs = false,
+                     .pageOnSuccess = Page::TSWeb,
+                     .maximizeOnSuccess = true,
+                     .logSuccess = false,
+                     .clearsLoginHata = true},
+        .run = [](Session& s) { s.BtnGirisYapClick(); },
+    };
+    return row;
+}
+
+} // namespace etb

@@ -1,0 +1,21 @@
+#include "operations/portal/PortalRow.h"
+
+#include "operations/Registry.h"
+#include "session/Session.h"
+
+namespace etb {
+
+const OperationRow& portalRow() {
+    static const OperationRow row{
+        .keyword = QStringLiteral("InteraktifVergiDairesi"),
+        .caption = QStringLiteral("İnteraktif Vergi Dairesi"),
+        .startStep =
+            [](Session& s) {
+                s.gInteraktifVergiDairesi = true;
+                s.portalStartFirstHalf();
+            },
+    };
+    return row;
+}
+
+} // namespace etb

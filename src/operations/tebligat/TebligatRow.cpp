@@ -1,0 +1,28 @@
+#include "operations/Registry.h"
+#include "operations/tebligat/TebligatCheck.h"
+#include "operations/tebligat/TebligatState.h"
+#include "operations/tebligat/TebligatStatements.h"
+
+namespace etb {
+
+const OperationRow& tebligatRow() {
+    static const OperationRow row{
+        .keyword = QStringLiteral("TebligatKontrol"),
+        .caption = QStringLiteral("e-Tebligat Otomatik Kontrol"),
+        .opensDatabase = true,
+        .databaseBeforeCaption = true,
+        .buttonCaption = QStringLiteral("e-Tebligat Kontrol"),
+        .button = QStringLiteral("BtnETebligatKontrol"),
+        .buttonTC = QStringLiteral("BtnETebligatKontrolTC"),
+        .prologue = {.hideOnSuccess = true},
+        .run = &BtnETebligatKontrolClick,
+        .startStep = [](Session& s) { tebligatState(s).gETebligatKontrolIcinAcildi = true; },
+        .registerStatements = &registerTebligatStatements,
+        .download = &tebligatDownload,
+        // The notifications found (stored whatever the outcome of the check).
+        .handBack = &storeTebligatRows,
+    };
+    return row;
+}
+
+} // namespace etb
