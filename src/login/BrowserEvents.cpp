@@ -78,6 +78,16 @@ void Session::awaitActingViewLoad() {
     s.waiter.waitFor(QStringLiteral("awaitActingViewLoad: the acting view's load of the logged-in page to end "
                                     "(or its load error)"),
                      Pause::WaitLimit, [this] { return !chromLoading || gHataOlustu; });
+    if (gHataOlustu)
+        return;
+    // The page's own scripts run once more after its load end (an alert the page raises right
+    // after its load among them): one answer of the page comes only after them, so such an
+    // alert is known before the page is taken as it stands.
+    const auto answered = std::make_shared<bool>(false);
+    s.chrom.ask(QStringLiteral("true"), [answered](bool) { *answered = true; });
+    s.waiter.waitFor(QStringLiteral("awaitActingViewLoad: an answer of the acting view's page after its load end "
+                                    "(the scripts it ran first, an alert among them)"),
+                     Pause::ScriptAnswer, [answered] { return *answered; });
 }
 
 } // namespace etb
