@@ -32,7 +32,14 @@ public:
 
     QString pathPrefix() const override { return QStringLiteral("/api/deneme/"); }
 
+    QStringList pageScripts() const override { return {QStringLiteral("/deneme/deneme.js")}; }
+    QList<IdRange> idRanges() const override { return {{60000, 60099}}; }
+
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession*) override {
+        if (request.path == QStringLiteral("/deneme/deneme.js")) {
+            exchange->send(200, "application/javascript", "window.denemeYuklendi = true;");
+            return true;
+        }
         if (request.path != pathPrefix() + QStringLiteral("selam"))
             return false;
         exchange->sendJson(QJsonDocument(QJsonObject{{QStringLiteral("selam"), selam_},
@@ -119,6 +126,84 @@ TEST_F(SiteOperationTest, ARegisteredOperationAnswersUnderItsPrefixBehindTheSess
     const QJsonObject control = get(QStringLiteral("/_control/state")).object();
     EXPECT_EQ(control.value(QStringLiteral("notifications")).toArray().size(), 3);
     EXPECT_TRUE(control.value(QStringLiteral("deneme")).isObject());
+}
+
+TEST_F(SiteOperationTest, ThePageLoadsEachOperationsScriptsInTheOrderTheyWereAdded) {
+    const QString page = QString::fromUtf8(get(QStringLiteral("/uygulama/anasayfa?token=") + token).body);
+    const QStringList order = {
+        QStringLiteral("/static/js/csc-core.js"), QStringLiteral("/static/js/tebligat.js"),
+        QStringLiteral("/static/js/pos.js"),      QStringLiteral("/static/js/levha.js"),
+        QStringLiteral("/static/js/sozlesme.js"), QStringLiteral("/static/js/sgk.js"),
+        QStringLiteral("/deneme/deneme.js"),      QStringLiteral("/static/js/uygulama.js"),
+    };
+    qsizetype last = -1;
+    for (const QString& script : order) {
+        const qsizetype at = page.indexOf(QStringLiteral("src=\"%1\"").arg(script));
+        EXPECT_GT(at, last) << qPrintable(script);
+        last = at;
+    }
+    EXPECT_EQ(page.count(QStringLiteral("<script")), order.size() + 1);  // and the configuration
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"/static/css/pos.css\"")));
+
+    // A script outside the static files is the operation's own, served without a session.
+    const Answer own = get(QStringLiteral("/deneme/deneme.js"));
+    EXPECT_EQ(own.status, 200);
+    EXPECT_EQ(own.body, QByteArray("window.denemeYuklendi = true;"));
+    EXPECT_EQ(get(QStringLiteral("/deneme/baska.js")).status, 404);
+}
+
+// An operation that declares what the test gives it.
+class Declared : public OperationHandler {
+public:
+    Declared(QString prefix, QList<IdRange> ranges) : prefix_(std::move(prefix)), ranges_(std::move(ranges)) {}
+    QString pathPrefix() const override { return prefix_; }
+    QStringList pageScripts() const override { return {}; }
+    QList<IdRange> idRanges() const override { return ranges_; }
+    bool handle(const Request&, const ExchangePtr&, AppSession*) override { return false; }
+    bool checkScenario(const QJsonObject&, QString*) const override { return true; }
+    void takeScenario(const QJsonObject&) override {}
+    void reset() override {}
+
+private:
+    QString prefix_;
+    QList<IdRange> ranges_;
+};
+
+TEST(SiteOperationConflict, PrefixesAndIdRangesOfOperationsNeverOverlap) {
+    const Declared tebligat(QStringLiteral("/api/tebligat/"), {{1200, 1399}, {2000, 9999}});
+    const Declared pos(QStringLiteral("/api/pos/"), {{10000, 19999}});
+    const QList<const OperationHandler*> added{&tebligat, &pos};
+    const QStringList own{QStringLiteral("/"), QStringLiteral("/api/menu"), QStringLiteral("/uygulama/anasayfa")};
+    struct Case {
+        const char* name;
+        Declared candidate;
+        const char* reason;  // "" when it can join
+    };
+    const QList<Case> cases = {
+        {"its own prefix and range", Declared(QStringLiteral("/api/yeni/"), {{50000, 50099}}), ""},
+        {"a gap between two ranges of one operation", Declared(QStringLiteral("/api/yeni/"), {{1400, 1999}}), ""},
+        {"prefix without a closing slash", Declared(QStringLiteral("/api/yeni"), {{50000, 50099}}), "starts and ends with '/'"},
+        {"prefix inside another's", Declared(QStringLiteral("/api/pos/alt/"), {{50000, 50099}}), "prefixes overlap"},
+        {"prefix over the site's own", Declared(QStringLiteral("/uygulama/"), {{50000, 50099}}),
+         "covers the site's own /uygulama/anasayfa"},
+        {"no range", Declared(QStringLiteral("/api/yeni/"), {}), "declares no id range"},
+        {"an empty range", Declared(QStringLiteral("/api/yeni/"), {{50099, 50000}}), "is empty"},
+        {"the menu's ids", Declared(QStringLiteral("/api/yeni/"), {{1150, 1160}}), "the site's own 1000–1199"},
+        {"ranges of its own overlapping", Declared(QStringLiteral("/api/yeni/"), {{50000, 50099}, {50099, 50100}}),
+         "50000–50099 and 50099–50100 overlap"},
+        {"one id of another operation", Declared(QStringLiteral("/api/yeni/"), {{9999, 9999}}),
+         "/api/yeni/ 9999–9999, /api/tebligat/ 2000–9999"},
+        {"a range around another's", Declared(QStringLiteral("/api/yeni/"), {{9000, 20000}}), "/api/tebligat/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString reason = ApplicationSite::conflict(c.candidate, added, own);
+        if (*c.reason == 0)
+            EXPECT_EQ(reason, QString());
+        else
+            EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << qPrintable(reason);
+    }
+
 }
 
 TEST_F(SiteOperationTest, AScenarioWithARefusedBlockIsNotLoadedInPart) {

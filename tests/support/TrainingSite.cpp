@@ -100,6 +100,15 @@ bool TrainingSite::start(const QString& scenarioFile, const QStringList& extraAr
     return true;
 }
 
+void TrainingSite::attach(const QUrl& applicationRoot, const QUrl& portalRoot) {
+    stop();
+    error_.clear();
+    applicationRoot_ = applicationRoot;
+    portalRoot_ = portalRoot;
+    network_ = std::make_unique<QNetworkAccessManager>();
+    network_->setProxy(QNetworkProxy::NoProxy);
+}
+
 void TrainingSite::stop() {
     network_.reset();
     if (!process_)

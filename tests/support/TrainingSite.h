@@ -40,6 +40,9 @@ public:
     bool start(const QString& scenarioFile, const QStringList& extraArguments = {}, int timeoutMs = 20000);
     void stop();
     bool running() const;
+    // Talks to a site already listening (one run in the test's own process) instead of
+    // starting the program: the same control interface at these two roots.
+    void attach(const QUrl& applicationRoot, const QUrl& portalRoot);
 
     QUrl applicationRoot() const { return applicationRoot_; }
     QUrl portalRoot() const { return portalRoot_; }

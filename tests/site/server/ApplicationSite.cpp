@@ -99,16 +99,56 @@ ApplicationSite::ApplicationSite(SiteState* state, QObject* parent) : QObject(pa
     addOperation(std::make_unique<SgkSite>(state));
 }
 
-void ApplicationSite::addOperation(std::unique_ptr<OperationHandler> operation) {
-    const QString prefix = operation->pathPrefix();
+// The element ids of the login page, the application shell and the main menu.
+const OperationHandler::IdRange ApplicationSite::kOwnIds{1000, 1199};
+
+QString ApplicationSite::conflict(const OperationHandler& candidate, const QList<const OperationHandler*>& added,
+                                  const QStringList& ownPaths) {
+    const QString prefix = candidate.pathPrefix();
     if (!prefix.startsWith(QLatin1Char('/')) || !prefix.endsWith(QLatin1Char('/')))
-        qFatal("an operation's path prefix starts and ends with '/': %s", qPrintable(prefix));
-    for (const auto& other : operations_)
+        return QStringLiteral("an operation's path prefix starts and ends with '/': %1").arg(prefix);
+    for (const OperationHandler* other : added)
         if (prefix.startsWith(other->pathPrefix()) || other->pathPrefix().startsWith(prefix))
-            qFatal("operation path prefixes overlap: %s, %s", qPrintable(prefix), qPrintable(other->pathPrefix()));
+            return QStringLiteral("operation path prefixes overlap: %1, %2").arg(prefix, other->pathPrefix());
+    for (const QString& path : ownPaths)
+        if (path.startsWith(prefix))
+            return QStringLiteral("operation path prefix %1 covers the site's own %2").arg(prefix, path);
+
+    auto text = [](const OperationHandler::IdRange& r) { return QStringLiteral("%1–%2").arg(r.first).arg(r.last); };
+    auto overlap = [](const OperationHandler::IdRange& a, const OperationHandler::IdRange& b) {
+        return a.first <= b.last && b.first <= a.last;
+    };
+    const QList<OperationHandler::IdRange> ranges = candidate.idRanges();
+    if (ranges.isEmpty())
+        return QStringLiteral("operation %1 declares no id range").arg(prefix);
+    for (int i = 0; i < ranges.size(); ++i) {
+        const OperationHandler::IdRange& r = ranges.at(i);
+        if (r.first > r.last)
+            return QStringLiteral("operation %1: id range %2 is empty").arg(prefix, text(r));
+        if (overlap(r, kOwnIds))
+            return QStringLiteral("operation %1: ids %2 overlap the site's own %3").arg(prefix, text(r), text(kOwnIds));
+        for (int j = 0; j < i; ++j)
+            if (overlap(r, ranges.at(j)))
+                return QStringLiteral("operation %1: its id ranges %2 and %3 overlap").arg(prefix, text(ranges.at(j)), text(r));
+        for (const OperationHandler* other : added)
+            for (const OperationHandler::IdRange& o : other->idRanges())
+                if (overlap(r, o))
+                    return QStringLiteral("operation id ranges overlap: %1 %2, %3 %4")
+                        .arg(prefix, text(r), other->pathPrefix(), text(o));
+    }
+    return {};
+}
+
+void ApplicationSite::addOperation(std::unique_ptr<OperationHandler> operation) {
+    QList<const OperationHandler*> added;
+    for (const auto& other : operations_)
+        added << other.get();
+    QStringList ownPaths;
     for (const Route& r : routes_)
-        if (r.path.startsWith(prefix))
-            qFatal("operation path prefix %s covers the site's own %s", qPrintable(prefix), qPrintable(r.path));
+        ownPaths << r.path;
+    const QString reason = conflict(*operation, added, ownPaths);
+    if (!reason.isEmpty())
+        qFatal("%s", qPrintable(reason));
     state_->addOperation(operation.get());
     operations_.push_back(std::move(operation));
 }
@@ -151,6 +191,11 @@ void ApplicationSite::dispatch(const Request& request, const ExchangePtr& exchan
         }
     }
     OperationHandler* operation = route ? nullptr : operationFor(path);
+    // A script of an operation's pages that the operation serves itself.
+    if (!route && !operation && !request.isPost())
+        for (const auto& o : operations_)
+            if (o->pageScripts().contains(path) && !path.startsWith(QStringLiteral("/static/")))
+                operation = o.get();
     AppSession* session = nullptr;
     // The application's calls need the session their token names.
     if ((route && route->needsSession) || (!route && path.startsWith(QStringLiteral("/api/")))) {
@@ -338,6 +383,17 @@ void ApplicationSite::applicationPage(const Request& request, const ExchangePtr&
             config.insert(it.key(), it.value());
     }
     sendPage(QStringLiteral("uygulama.html"), exchange, [&](PageTemplate& page) {
+        // Each operation's scripts and styles, in the order the operations were added.
+        QString scripts, styles;
+        for (const auto& operation : operations_) {
+            for (const QString& address : operation->pageScripts())
+                scripts += QStringLiteral("<script type=\"text/javascript\" src=\"%1\"></script>\n")
+                               .arg(address.toHtmlEscaped());
+            for (const QString& address : operation->pageStyles())
+                styles += QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">\n")
+                              .arg(address.toHtmlEscaped());
+        }
+        page.setRaw(QStringLiteral("SCRIPTS"), scripts).setRaw(QStringLiteral("STYLES"), styles);
         page.setRaw(QStringLiteral("CONFIG"), PageTemplate::scriptSafeJson(json(config)))
             .set(QStringLiteral("UNVAN"), s.unvan);
     });

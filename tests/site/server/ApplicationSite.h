@@ -26,6 +26,14 @@ public:
 
     void handle(const Request& request, const ExchangePtr& exchange);
 
+    // Why a handler cannot join the operations added so far: its path prefix is malformed,
+    // overlaps another's or covers one of the site's own paths, or its id ranges are none,
+    // empty, or overlap each other, another operation's or the site's own. Empty when it can.
+    static QString conflict(const OperationHandler& candidate, const QList<const OperationHandler*>& added,
+                            const QStringList& ownPaths);
+    // The element ids of the login page, the application shell and the main menu.
+    static const OperationHandler::IdRange kOwnIds;
+
 private:
     // One address of the common part.
     struct Route {

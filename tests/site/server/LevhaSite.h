@@ -46,6 +46,8 @@ public:
     explicit LevhaSite(SiteState* state);
 
     QString pathPrefix() const override { return QStringLiteral("/api/levha/"); }
+    QStringList pageScripts() const override { return {QStringLiteral("/static/js/levha.js")}; }
+    QList<IdRange> idRanges() const override { return {{20000, 29999}}; }
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;
     void takeScenario(const QJsonObject& scenario) override;

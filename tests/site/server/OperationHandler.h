@@ -3,7 +3,9 @@
 #include "HttpFrontEnd.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 struct AppSession;
 
@@ -34,6 +36,21 @@ public:
     // Starts afresh, after the site forgot its sessions and documents: state back to the
     // scenario's, documents registered again (under new address keys).
     virtual void reset() = 0;
+
+    // The scripts of its pages by address, loaded by the application page in the order the
+    // operations were added (after the site's core script, before the shell's). An address
+    // outside "/static/" is the handler's own: the site passes its GET to handle() with no
+    // session. Style sheets likewise, in the page's head.
+    virtual QStringList pageScripts() const = 0;
+    virtual QStringList pageStyles() const { return {}; }
+
+    // The element ids its pages give out (gen__first … gen__last); the ranges of the
+    // operations of one site never overlap each other or the site's own.
+    struct IdRange {
+        int first = 0;
+        int last = 0;
+    };
+    virtual QList<IdRange> idRanges() const = 0;
 
     // Entries added to the application page's configuration (window.CSC_CONFIG) for its scripts.
     virtual QJsonObject pageConfig() const { return {}; }

@@ -38,6 +38,9 @@ public:
     explicit PosSite(SiteState* state);
 
     QString pathPrefix() const override { return QStringLiteral("/api/pos/"); }
+    QStringList pageScripts() const override { return {QStringLiteral("/static/js/pos.js")}; }
+    QStringList pageStyles() const override { return {QStringLiteral("/static/css/pos.css")}; }
+    QList<IdRange> idRanges() const override { return {{10000, 19999}}; }
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;
     void takeScenario(const QJsonObject& scenario) override;

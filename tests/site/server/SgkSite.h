@@ -41,6 +41,8 @@ public:
     explicit SgkSite(SiteState* state);
 
     QString pathPrefix() const override { return QStringLiteral("/api/sgk/"); }
+    QStringList pageScripts() const override { return {QStringLiteral("/static/js/sgk.js")}; }
+    QList<IdRange> idRanges() const override { return {{40000, 49999}}; }
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;
     void takeScenario(const QJsonObject& scenario) override;

@@ -34,6 +34,8 @@ public:
     explicit SozlesmeSite(SiteState* state);
 
     QString pathPrefix() const override { return QStringLiteral("/api/sozlesme/"); }
+    QStringList pageScripts() const override { return {QStringLiteral("/static/js/sozlesme.js")}; }
+    QList<IdRange> idRanges() const override { return {{30000, 39999}}; }
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;
     void takeScenario(const QJsonObject& scenario) override;

@@ -46,6 +46,8 @@ public:
     explicit TebligatSite(SiteState* state);
 
     QString pathPrefix() const override { return QStringLiteral("/api/tebligat/"); }
+    QStringList pageScripts() const override { return {QStringLiteral("/static/js/tebligat.js")}; }
+    QList<IdRange> idRanges() const override { return {{1200, 1399}, {2000, 9999}}; }
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;
     void takeScenario(const QJsonObject& scenario) override;
