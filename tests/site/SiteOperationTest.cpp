@@ -149,6 +149,66 @@ TEST_F(SiteOperationTest, AScenarioWithARefusedBlockIsNotLoadedInPart) {
     }
 }
 
+// Every operation reads its block with the same strictness: a key of the right type is
+// taken, the same key with a wrong type refuses the scenario with a reason naming the block
+// and the key (also inside the block's items and objects).
+TEST_F(SiteOperationTest, EveryOperationRefusesAMistypedKeyOfItsBlockNamingIt) {
+    struct Case {
+        const char* block;  // "" for the e-notification keys at the top level
+        const char* good;   // the block (or the top-level keys) as JSON
+        const char* bad;
+        const char* reason;
+    };
+    const QList<Case> cases = {
+        {"pos", R"({"queryDelayMs": 800})", R"({"queryDelayMs": "800"})", "\"pos.queryDelayMs\""},
+        {"pos", R"({"yearListFirst": true})", R"({"yearListFirst": "true"})", "\"pos.yearListFirst\""},
+        {"pos", R"({"shownPeriod": "2019-03"})", R"({"shownPeriod": true})", "\"pos.shownPeriod\""},
+        {"pos", R"({"periods": {"2019-03": [{"bankaAdi": "B"}]}})", R"({"periods": {"2019-03": [{"bankaAdi": ["B"]}]}})",
+         "\"pos.periods.2019-03[0].bankaAdi\""},
+        {"levha", R"({"viewDelayMs": 700})", R"({"viewDelayMs": "700"})", "\"levha.viewDelayMs\""},
+        {"levha", R"({"queryDelaysMs": [0, 3000]})", R"({"queryDelaysMs": 3000})", "\"levha.queryDelaysMs\""},
+        {"levha", R"({"queryDelaysMs": [0, 3000]})", R"({"queryDelaysMs": [0, "3000"]})", "\"levha.queryDelaysMs\""},
+        {"levha", R"({"viewInNewWindow": true})", R"({"viewInNewWindow": 1})", "\"levha.viewInNewWindow\""},
+        {"levha", R"({"mukellefler": [{"levhalar": [{"onayKodu": "A", "documentStatus": 404}]}]})",
+         R"({"mukellefler": [{"levhalar": [{"onayKodu": "A", "documentStatus": "404"}]}]})",
+         "\"levha.mukellefler[0].levhalar[0].documentStatus\""},
+        {"sozlesme", R"({"getirDelayMs": 400})", R"({"getirDelayMs": "400"})", "\"sozlesme.getirDelayMs\""},
+        {"sozlesme", R"({"refusingFields": ["mmgsm"]})", R"({"refusingFields": "mmgsm"})", "\"sozlesme.refusingFields\""},
+        {"sozlesme", R"({"mukellefler": [{"vkn": "1234567890"}]})", R"({"mukellefler": [{"vkn": true}]})",
+         "\"sozlesme.mukellefler[0].vkn\""},
+        {"sgk", R"({"saveAnswer": "ok"})", R"({"saveAnswer": false})", "\"sgk.saveAnswer\""},
+        {"sgk", R"({"iller": ["006"]})", R"({"iller": "006"})", "\"sgk.iller\""},
+        {"sgk", R"({"autoSelect": {"tcknvkn": "2234567890"}})", R"({"autoSelect": "2234567890"})", "\"sgk.autoSelect\""},
+        {"sgk", R"({"autoSelect": {"afterMs": 300}})", R"({"autoSelect": {"afterMs": -300}})", "\"sgk.autoSelect.afterMs\""},
+        {"sgk", R"({"popupAutoCloseMs": 600})", R"({"popupAutoCloseMs": {}})", "\"sgk.popupAutoCloseMs\""},
+        {"", R"({"messagePopup": false})", R"({"messagePopup": "false"})", "\"messagePopup\""},
+        {"", R"({"confirmationDelayMs": 2500})", R"({"confirmationDelayMs": "2500"})", "\"confirmationDelayMs\""},
+        {"", R"({"notifications": [{"confirmation": false}]})", R"({"notifications": [{"confirmation": "no"}]})",
+         "\"notifications[0].confirmation\""},
+    };
+    const auto scenarioWith = [](const char* block, const char* json) {
+        const QJsonObject keys = QJsonDocument::fromJson(json).object();
+        return demoWith(*block ? QJsonObject{{QString::fromLatin1(block), keys}} : keys);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad);
+        EXPECT_EQ(loadScenario(scenarioWith(c.block, c.good)), QString());
+        const QString refused = loadScenario(scenarioWith(c.block, c.bad));
+        EXPECT_TRUE(refused.startsWith(QString::fromUtf8(c.reason) + QStringLiteral(" must be "))) << qPrintable(refused);
+    }
+}
+
+TEST_F(SiteOperationTest, AnAbsentOrEmptyBlockIsAccepted) {
+    for (const char* block : {"pos", "levha", "sozlesme", "sgk"}) {
+        SCOPED_TRACE(block);
+        QJsonObject scenario = demoWith({});
+        scenario.remove(QString::fromLatin1(block));
+        EXPECT_EQ(loadScenario(scenario), QString());
+        scenario.insert(QString::fromLatin1(block), QJsonObject{});
+        EXPECT_EQ(loadScenario(scenario), QString());
+    }
+}
+
 TEST_F(SiteOperationTest, ARegisteredDocumentAnswersAtTheDocumentAddressAndItsEventNamesItsKey) {
     const QString address =
         get(QStringLiteral("/api/deneme/selam?token=") + token).object().value(QStringLiteral("adres")).toString();

@@ -1,7 +1,7 @@
 #include "TebligatSite.h"
 
 #include "PdfDocument.h"
-#include "Scenario.h"
+#include "ScenarioBlock.h"
 #include "SiteState.h"
 
 #include <QDateTime>
@@ -10,10 +10,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-using ScenarioValue::flag;
-using ScenarioValue::number;
-using ScenarioValue::text;
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
@@ -35,41 +31,31 @@ PdfContent notificationPdf(const ScenarioNotification& n) {
 
 bool TebligatScenario::fromJson(const QJsonObject& root, TebligatScenario* out, QString* error) {
     TebligatScenario s;
-    s.messagePopup = flag(root, "messagePopup", true);
-    s.messagePopupTamam = flag(root, "messagePopupTamam", true);
-    s.messageText = text(root, "messageText");
-    s.confirmationDelayMs = number(root, "confirmationDelayMs");
-    s.successPopupDelayMs = number(root, "successPopupDelayMs");
-
-    const QJsonValue list = root.value(QLatin1String("notifications"));
-    if (!list.isUndefined() && !list.isArray()) {
-        *error = QStringLiteral("\"notifications\" must be an array");
-        return false;
-    }
-    for (const QJsonValue& v : list.toArray()) {
-        if (!v.isObject()) {
-            *error = QStringLiteral("every notification must be an object");
-            return false;
-        }
-        const QJsonObject n = v.toObject();
+    ScenarioBlock keys = ScenarioBlock::topLevel(root);
+    s.messagePopup = keys.flag("messagePopup", true);
+    s.messagePopupTamam = keys.flag("messagePopupTamam", true);
+    s.messageText = keys.text("messageText");
+    s.confirmationDelayMs = keys.milliseconds("confirmationDelayMs");
+    s.successPopupDelayMs = keys.milliseconds("successPopupDelayMs");
+    for (ScenarioBlock& n : keys.items("notifications", QStringLiteral("notification"))) {
         ScenarioNotification sn;
-        sn.gonderenBirim = text(n, "gonderenBirim");
-        sn.vergiDairesi = text(n, "vergiDairesi", sn.gonderenBirim);
-        sn.gondermeTarihi = text(n, "gondermeTarihi");
-        sn.tebligTarihi = text(n, "tebligTarihi");
-        sn.belgeTuru = text(n, "belgeTuru");
-        sn.belgeNo = text(n, "belgeNo");
-        sn.zarf = text(n, "zarf", QStringLiteral("Zarf Aç"));
+        sn.gonderenBirim = n.text("gonderenBirim");
+        sn.vergiDairesi = n.text("vergiDairesi", sn.gonderenBirim);
+        sn.gondermeTarihi = n.text("gondermeTarihi");
+        sn.tebligTarihi = n.text("tebligTarihi");
+        sn.belgeTuru = n.text("belgeTuru");
+        sn.belgeNo = n.text("belgeNo");
+        sn.zarf = n.text("zarf", QStringLiteral("Zarf Aç"));
         if (!sn.zarf.isEmpty() && sn.zarf != QStringLiteral("Zarf Aç") &&
-            sn.zarf != QStringLiteral("Zarf İçeriği Gör")) {
-            *error = QStringLiteral("notification \"zarf\" must be \"Zarf Aç\", \"Zarf İçeriği Gör\" or \"\"");
-            return false;
-        }
-        sn.confirmation = flag(n, "confirmation", true);
-        sn.pdfText = text(n, "pdfText");
+            sn.zarf != QStringLiteral("Zarf İçeriği Gör"))
+            n.refuse(QStringLiteral("notification \"zarf\" must be \"Zarf Aç\", \"Zarf İçeriği Gör\" or \"\""));
+        sn.confirmation = n.flag("confirmation", true);
+        sn.pdfText = n.text("pdfText");
         sn.document = DocumentOptions::fromJson(n);
         s.notifications.append(sn);
     }
+    if (!keys.finish(error))
+        return false;
     *out = s;
     return true;
 }
