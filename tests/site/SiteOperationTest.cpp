@@ -185,10 +185,15 @@ TEST_F(SiteOperationTest, EveryOperationRefusesAMistypedKeyOfItsBlockNamingIt) {
         {"", R"({"confirmationDelayMs": 2500})", R"({"confirmationDelayMs": "2500"})", "\"confirmationDelayMs\""},
         {"", R"({"notifications": [{"confirmation": false}]})", R"({"notifications": [{"confirmation": "no"}]})",
          "\"notifications[0].confirmation\""},
+        {"tebligat", "{}", "5", "\"tebligat\""},
+        {"tebligat", R"({"messagePopup": false})", R"({"messagePopup": "false"})", "\"tebligat.messagePopup\""},
+        {"tebligat", R"({"notifications": []})", R"({"notifications": {}})", "\"tebligat.notifications\""},
+        {"tebligat", R"({"notifications": [{"documentStallMs": 1500}]})", R"({"notifications": [{"documentStallMs": "1500"}]})",
+         "\"tebligat.notifications[0].documentStallMs\""},
     };
     const auto scenarioWith = [](const char* block, const char* json) {
-        const QJsonObject keys = QJsonDocument::fromJson(json).object();
-        return demoWith(*block ? QJsonObject{{QString::fromLatin1(block), keys}} : keys);
+        const QJsonValue keys = QJsonDocument::fromJson(QByteArray("{\"v\": ") + json + "}").object().value("v");
+        return demoWith(*block ? QJsonObject{{QString::fromLatin1(block), keys}} : keys.toObject());
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bad);
@@ -199,13 +204,54 @@ TEST_F(SiteOperationTest, EveryOperationRefusesAMistypedKeyOfItsBlockNamingIt) {
 }
 
 TEST_F(SiteOperationTest, AnAbsentOrEmptyBlockIsAccepted) {
-    for (const char* block : {"pos", "levha", "sozlesme", "sgk"}) {
+    for (const char* block : {"tebligat", "pos", "levha", "sozlesme", "sgk"}) {
         SCOPED_TRACE(block);
         QJsonObject scenario = demoWith({});
         scenario.remove(QString::fromLatin1(block));
         EXPECT_EQ(loadScenario(scenario), QString());
         scenario.insert(QString::fromLatin1(block), QJsonObject{});
         EXPECT_EQ(loadScenario(scenario), QString());
+    }
+}
+
+// The e-notification keys in their block "tebligat", at the top level as before, or in both:
+// a key in the block wins, a key only at the top level is still read.
+TEST_F(SiteOperationTest, TheENotificationBlockIsReadAndWinsOverTheTopLevelKeys) {
+    const QJsonObject one{{QStringLiteral("belgeNo"), QStringLiteral("B-1")}};
+    struct Case {
+        const char* name;
+        QJsonObject changes;  // to the demo, whose top level has "messagePopup" true and three notifications
+        bool messagePopup;
+        int notifications;
+        const char* message;  // the start of the message pop-up's text
+    };
+    const QList<Case> cases = {
+        {"top level only",
+         {{QStringLiteral("messagePopup"), false}, {QStringLiteral("messageText"), QStringLiteral("Üstte")}},
+         false, 3, "Üstte"},
+        {"block only for these keys",
+         {{QStringLiteral("tebligat"), QJsonObject{{QStringLiteral("messagePopup"), false},
+                                                   {QStringLiteral("messageText"), QStringLiteral("Blokta")},
+                                                   {QStringLiteral("notifications"), QJsonArray{one}}}}},
+         false, 1, "Blokta"},
+        {"both, key by key",
+         {{QStringLiteral("messageText"), QStringLiteral("Üstte")},
+          {QStringLiteral("tebligat"), QJsonObject{{QStringLiteral("messagePopup"), false},
+                                                   {QStringLiteral("notifications"), QJsonArray{}}}}},
+         false, 0, "Üstte"},
+        {"empty block", {{QStringLiteral("tebligat"), QJsonObject{}}}, true, 3, "Posta kutunuzda okunmamış 2 adet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(loadScenario(demoWith(c.changes)), QString());
+        const QByteArray page = get(QStringLiteral("/uygulama/anasayfa?token=") + token).body;
+        EXPECT_TRUE(page.contains(c.messagePopup ? "\"messagePopup\":true" : "\"messagePopup\":false"));
+        const QJsonObject list = get(QStringLiteral("/api/tebligat/liste?token=") + token).object();
+        EXPECT_EQ(list.value(QStringLiteral("bildirimler")).toArray().size(), c.notifications);
+        EXPECT_TRUE(list.value(QStringLiteral("mesaj")).toString().startsWith(QString::fromUtf8(c.message)))
+            << qPrintable(list.value(QStringLiteral("mesaj")).toString());
+        EXPECT_EQ(get(QStringLiteral("/_control/state")).object().value(QStringLiteral("notifications")).toArray().size(),
+                  c.notifications);
     }
 }
 

@@ -27,16 +27,9 @@ PdfContent notificationPdf(const ScenarioNotification& n) {
             n.pdfText};
 }
 
-}  // namespace
-
-bool TebligatScenario::fromJson(const QJsonObject& root, TebligatScenario* out, QString* error) {
-    TebligatScenario s;
-    ScenarioBlock keys = ScenarioBlock::topLevel(root);
-    s.messagePopup = keys.flag("messagePopup", true);
-    s.messagePopupTamam = keys.flag("messagePopupTamam", true);
-    s.messageText = keys.text("messageText");
-    s.confirmationDelayMs = keys.milliseconds("confirmationDelayMs");
-    s.successPopupDelayMs = keys.milliseconds("successPopupDelayMs");
+// The notifications under "notifications" of the keys.
+QList<ScenarioNotification> readNotifications(ScenarioBlock& keys) {
+    QList<ScenarioNotification> out;
     for (ScenarioBlock& n : keys.items("notifications", QStringLiteral("notification"))) {
         ScenarioNotification sn;
         sn.gonderenBirim = n.text("gonderenBirim");
@@ -52,9 +45,29 @@ bool TebligatScenario::fromJson(const QJsonObject& root, TebligatScenario* out, 
         sn.confirmation = n.flag("confirmation", true);
         sn.pdfText = n.text("pdfText");
         sn.document = DocumentOptions::fromJson(n);
-        s.notifications.append(sn);
+        out.append(sn);
     }
-    if (!keys.finish(error))
+    return out;
+}
+
+}  // namespace
+
+bool TebligatScenario::fromJson(const QJsonObject& root, TebligatScenario* out, QString* error) {
+    TebligatScenario s;
+    // The keys stood at the top level before they had a block; both are read, the
+    // block's keys over the top level's.
+    ScenarioBlock topLevel = ScenarioBlock::topLevel(root);
+    ScenarioBlock block = ScenarioBlock::of(root, QStringLiteral("tebligat"));
+    for (ScenarioBlock* keys : {&topLevel, &block}) {
+        s.messagePopup = keys->flag("messagePopup", s.messagePopup);
+        s.messagePopupTamam = keys->flag("messagePopupTamam", s.messagePopupTamam);
+        s.messageText = keys->text("messageText", s.messageText);
+        s.confirmationDelayMs = keys->milliseconds("confirmationDelayMs", s.confirmationDelayMs);
+        s.successPopupDelayMs = keys->milliseconds("successPopupDelayMs", s.successPopupDelayMs);
+        if (keys->has("notifications"))
+            s.notifications = readNotifications(*keys);
+    }
+    if (!topLevel.finish(error) || !block.finish(error))
         return false;
     *out = s;
     return true;
