@@ -3,6 +3,8 @@
 // path prefix (with the site's session check), its block of the scenario (a refused
 // block leaves the scenario in use whole), and a document it registers in the
 // site's document store (answered at the document address, its event naming the key).
+// Also how every operation reads its block: a mistyped key refused by name, an absent
+// block taken with its defaults, and the e-notification block beside its top-level keys.
 
 #include "support/TrainingSite.h"
 
