@@ -7,35 +7,35 @@
 
 namespace {
 
-QString or_(const QString& shape, const char* fallback) {
-    return shape.isEmpty() ? QString::fromLatin1(fallback) : shape;
+// The caller's shape of a value in "must be …", else the usual one.
+QString shapeOr(const QString& shape, const char* usual) {
+    return shape.isEmpty() ? QString::fromLatin1(usual) : shape;
 }
 
 }  // namespace
 
-ScenarioBlock::ScenarioBlock(QJsonObject json, QString name, bool present, std::shared_ptr<QString> error)
-    : json_(std::move(json)), name_(std::move(name)), present_(present), error_(std::move(error)) {}
+ScenarioBlock::ScenarioBlock(QJsonObject json, QString name, std::shared_ptr<QString> error)
+    : json_(std::move(json)), name_(std::move(name)), error_(std::move(error)) {}
 
 ScenarioBlock ScenarioBlock::of(const QJsonObject& scenario, const QString& name) {
     const QJsonValue v = scenario.value(name);
-    ScenarioBlock block(v.toObject(), name, !v.isUndefined(), std::make_shared<QString>());
+    ScenarioBlock block(v.toObject(), name, std::make_shared<QString>());
     if (!v.isUndefined() && !v.isObject())
         block.refuse(QStringLiteral("\"%1\" must be an object").arg(name));
     return block;
 }
 
 ScenarioBlock ScenarioBlock::topLevel(const QJsonObject& scenario) {
-    return ScenarioBlock(scenario, QString(), true, std::make_shared<QString>());
+    return ScenarioBlock(scenario, QString(), std::make_shared<QString>());
 }
 
-QString ScenarioBlock::place(const char* key) const {
-    const QString k = QString::fromLatin1(key);
-    return name_.isEmpty() ? k : name_ + QLatin1Char('.') + k;
+QString ScenarioBlock::place(const QString& key) const {
+    return name_.isEmpty() ? key : name_ + QLatin1Char('.') + key;
 }
 
-QString ScenarioBlock::quoted(const QString& key) const {
-    return QLatin1Char('"') + (name_.isEmpty() ? key : name_ + QLatin1Char('.') + key) + QLatin1Char('"');
-}
+QString ScenarioBlock::place(const char* key) const { return place(QString::fromLatin1(key)); }
+
+QString ScenarioBlock::quoted(const QString& key) const { return QLatin1Char('"') + place(key) + QLatin1Char('"'); }
 
 QString ScenarioBlock::quoted(const char* key) const { return quoted(QString::fromLatin1(key)); }
 
@@ -101,7 +101,7 @@ bool ScenarioBlock::flag(const char* key, bool fallback) {
 QJsonArray ScenarioBlock::array(const char* key, const QString& shape) {
     const QJsonValue v = value(key);
     if (!v.isUndefined() && !v.isArray())
-        refuseKey(key, or_(shape, "an array"));
+        refuseKey(key, shapeOr(shape, "an array"));
     return v.toArray();
 }
 
@@ -134,8 +134,8 @@ QList<int> ScenarioBlock::millisecondsList(const char* key) {
 ScenarioBlock ScenarioBlock::object(const char* key, const QString& shape) {
     const QJsonValue v = value(key);
     if (!v.isUndefined() && !v.isObject())
-        refuseKey(key, or_(shape, "an object"));
-    return ScenarioBlock(v.toObject(), place(key), !v.isUndefined(), error_);
+        refuseKey(key, shapeOr(shape, "an object"));
+    return ScenarioBlock(v.toObject(), place(key), error_);
 }
 
 QList<ScenarioBlock> ScenarioBlock::items(const char* key, const QString& noun) {
@@ -147,7 +147,7 @@ QList<ScenarioBlock> ScenarioBlock::items(const char* key, const QString& noun) 
                                   : QStringLiteral("every %1 must be an object").arg(noun));
             return {};
         }
-        out.append(ScenarioBlock(list.at(i).toObject(), QStringLiteral("%1[%2]").arg(place(key)).arg(i), true, error_));
+        out.append(ScenarioBlock(list.at(i).toObject(), QStringLiteral("%1[%2]").arg(place(key)).arg(i), error_));
     }
     return out;
 }

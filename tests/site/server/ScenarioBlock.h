@@ -26,7 +26,6 @@ public:
     // reasons name the bare key.
     static ScenarioBlock topLevel(const QJsonObject& scenario);
 
-    bool present() const { return present_; }
     bool has(const char* key) const { return json_.contains(QLatin1String(key)); }
     const QJsonObject& json() const { return json_; }
 
@@ -62,13 +61,14 @@ public:
     bool finish(QString* error) const;
 
 private:
-    ScenarioBlock(QJsonObject json, QString name, bool present, std::shared_ptr<QString> error);
-    QString place(const char* key) const;  // "levha.mukellefler"
+    ScenarioBlock(QJsonObject json, QString name, std::shared_ptr<QString> error);
+    // The key's place, unquoted: "levha.mukellefler".
+    QString place(const QString& key) const;
+    QString place(const char* key) const;
     QJsonValue value(const char* key) const { return json_.value(QLatin1String(key)); }
     void refuseKey(const char* key, const QString& shape);
 
     QJsonObject json_;
     QString name_;  // "pos", "levha.mukellefler[0]"; empty for the top level
-    bool present_ = false;
     std::shared_ptr<QString> error_;  // shared with the blocks inside this one
 };
