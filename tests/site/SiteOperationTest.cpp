@@ -3,6 +3,8 @@
 // path prefix (with the site's session check), its block of the scenario (a refused
 // block leaves the scenario in use whole), and a document it registers in the
 // site's document store (answered at the document address, its event naming the key).
+// Also how every operation reads its block: a mistyped key refused by name, an absent
+// block taken with its defaults, and the e-notification block beside its top-level keys.
 
 #include "support/TrainingSite.h"
 
@@ -231,6 +233,112 @@ TEST_F(SiteOperationTest, AScenarioWithARefusedBlockIsNotLoadedInPart) {
         const QJsonArray list = get(QStringLiteral("/api/tebligat/liste?token=") + token)
                                     .object().value(QStringLiteral("bildirimler")).toArray();
         EXPECT_EQ(list.size(), 3);
+    }
+}
+
+// Every operation reads its block with the same strictness: a key of the right type is
+// taken, the same key with a wrong type refuses the scenario with a reason naming the block
+// and the key (also inside the block's items and objects).
+TEST_F(SiteOperationTest, EveryOperationRefusesAMistypedKeyOfItsBlockNamingIt) {
+    struct Case {
+        const char* block;  // "" for the e-notification keys at the top level
+        const char* good;   // the block (or the top-level keys) as JSON
+        const char* bad;
+        const char* reason;
+    };
+    const QList<Case> cases = {
+        {"pos", R"({"queryDelayMs": 800})", R"({"queryDelayMs": "800"})", "\"pos.queryDelayMs\""},
+        {"pos", R"({"yearListFirst": true})", R"({"yearListFirst": "true"})", "\"pos.yearListFirst\""},
+        {"pos", R"({"shownPeriod": "2019-03"})", R"({"shownPeriod": true})", "\"pos.shownPeriod\""},
+        {"pos", R"({"periods": {"2019-03": [{"bankaAdi": "B"}]}})", R"({"periods": {"2019-03": [{"bankaAdi": ["B"]}]}})",
+         "\"pos.periods.2019-03[0].bankaAdi\""},
+        {"levha", R"({"viewDelayMs": 700})", R"({"viewDelayMs": "700"})", "\"levha.viewDelayMs\""},
+        {"levha", R"({"queryDelaysMs": [0, 3000]})", R"({"queryDelaysMs": 3000})", "\"levha.queryDelaysMs\""},
+        {"levha", R"({"queryDelaysMs": [0, 3000]})", R"({"queryDelaysMs": [0, "3000"]})", "\"levha.queryDelaysMs\""},
+        {"levha", R"({"viewInNewWindow": true})", R"({"viewInNewWindow": 1})", "\"levha.viewInNewWindow\""},
+        {"levha", R"({"mukellefler": [{"levhalar": [{"onayKodu": "A", "documentStatus": 404}]}]})",
+         R"({"mukellefler": [{"levhalar": [{"onayKodu": "A", "documentStatus": "404"}]}]})",
+         "\"levha.mukellefler[0].levhalar[0].documentStatus\""},
+        {"sozlesme", R"({"getirDelayMs": 400})", R"({"getirDelayMs": "400"})", "\"sozlesme.getirDelayMs\""},
+        {"sozlesme", R"({"refusingFields": ["mmgsm"]})", R"({"refusingFields": "mmgsm"})", "\"sozlesme.refusingFields\""},
+        {"sozlesme", R"({"mukellefler": [{"vkn": "1234567890"}]})", R"({"mukellefler": [{"vkn": true}]})",
+         "\"sozlesme.mukellefler[0].vkn\""},
+        {"sgk", R"({"saveAnswer": "ok"})", R"({"saveAnswer": false})", "\"sgk.saveAnswer\""},
+        {"sgk", R"({"iller": ["006"]})", R"({"iller": "006"})", "\"sgk.iller\""},
+        {"sgk", R"({"autoSelect": {"tcknvkn": "2234567890"}})", R"({"autoSelect": "2234567890"})", "\"sgk.autoSelect\""},
+        {"sgk", R"({"autoSelect": {"afterMs": 300}})", R"({"autoSelect": {"afterMs": -300}})", "\"sgk.autoSelect.afterMs\""},
+        {"sgk", R"({"popupAutoCloseMs": 600})", R"({"popupAutoCloseMs": {}})", "\"sgk.popupAutoCloseMs\""},
+        {"", R"({"messagePopup": false})", R"({"messagePopup": "false"})", "\"messagePopup\""},
+        {"", R"({"confirmationDelayMs": 2500})", R"({"confirmationDelayMs": "2500"})", "\"confirmationDelayMs\""},
+        {"", R"({"notifications": [{"confirmation": false}]})", R"({"notifications": [{"confirmation": "no"}]})",
+         "\"notifications[0].confirmation\""},
+        {"tebligat", "{}", "5", "\"tebligat\""},
+        {"tebligat", R"({"messagePopup": false})", R"({"messagePopup": "false"})", "\"tebligat.messagePopup\""},
+        {"tebligat", R"({"notifications": []})", R"({"notifications": {}})", "\"tebligat.notifications\""},
+        {"tebligat", R"({"notifications": [{"documentStallMs": 1500}]})", R"({"notifications": [{"documentStallMs": "1500"}]})",
+         "\"tebligat.notifications[0].documentStallMs\""},
+    };
+    const auto scenarioWith = [](const char* block, const char* json) {
+        const QJsonValue keys = QJsonDocument::fromJson(QByteArray("{\"v\": ") + json + "}").object().value("v");
+        return demoWith(*block ? QJsonObject{{QString::fromLatin1(block), keys}} : keys.toObject());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad);
+        EXPECT_EQ(loadScenario(scenarioWith(c.block, c.good)), QString());
+        const QString refused = loadScenario(scenarioWith(c.block, c.bad));
+        EXPECT_TRUE(refused.startsWith(QString::fromUtf8(c.reason) + QStringLiteral(" must be "))) << qPrintable(refused);
+    }
+}
+
+TEST_F(SiteOperationTest, AnAbsentOrEmptyBlockIsAccepted) {
+    for (const char* block : {"tebligat", "pos", "levha", "sozlesme", "sgk"}) {
+        SCOPED_TRACE(block);
+        QJsonObject scenario = demoWith({});
+        scenario.remove(QString::fromLatin1(block));
+        EXPECT_EQ(loadScenario(scenario), QString());
+        scenario.insert(QString::fromLatin1(block), QJsonObject{});
+        EXPECT_EQ(loadScenario(scenario), QString());
+    }
+}
+
+// The e-notification keys in their block "tebligat", at the top level as before, or in both:
+// a key in the block wins, a key only at the top level is still read.
+TEST_F(SiteOperationTest, TheENotificationBlockIsReadAndWinsOverTheTopLevelKeys) {
+    const QJsonObject one{{QStringLiteral("belgeNo"), QStringLiteral("B-1")}};
+    struct Case {
+        const char* name;
+        QJsonObject changes;  // to the demo, whose top level has "messagePopup" true and three notifications
+        bool messagePopup;
+        int notifications;
+        const char* message;  // the start of the message pop-up's text
+    };
+    const QList<Case> cases = {
+        {"top level only",
+         {{QStringLiteral("messagePopup"), false}, {QStringLiteral("messageText"), QStringLiteral("Üstte")}},
+         false, 3, "Üstte"},
+        {"block only for these keys",
+         {{QStringLiteral("tebligat"), QJsonObject{{QStringLiteral("messagePopup"), false},
+                                                   {QStringLiteral("messageText"), QStringLiteral("Blokta")},
+                                                   {QStringLiteral("notifications"), QJsonArray{one}}}}},
+         false, 1, "Blokta"},
+        {"both, key by key",
+         {{QStringLiteral("messageText"), QStringLiteral("Üstte")},
+          {QStringLiteral("tebligat"), QJsonObject{{QStringLiteral("messagePopup"), false},
+                                                   {QStringLiteral("notifications"), QJsonArray{}}}}},
+         false, 0, "Üstte"},
+        {"empty block", {{QStringLiteral("tebligat"), QJsonObject{}}}, true, 3, "Posta kutunuzda okunmamış 2 adet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(loadScenario(demoWith(c.changes)), QString());
+        const QByteArray page = get(QStringLiteral("/uygulama/anasayfa?token=") + token).body;
+        EXPECT_TRUE(page.contains(c.messagePopup ? "\"messagePopup\":true" : "\"messagePopup\":false"));
+        const QJsonObject list = get(QStringLiteral("/api/tebligat/liste?token=") + token).object();
+        EXPECT_EQ(list.value(QStringLiteral("bildirimler")).toArray().size(), c.notifications);
+        EXPECT_TRUE(list.value(QStringLiteral("mesaj")).toString().startsWith(QString::fromUtf8(c.message)))
+            << qPrintable(list.value(QStringLiteral("mesaj")).toString());
+        EXPECT_EQ(get(QStringLiteral("/_control/state")).object().value(QStringLiteral("notifications")).toArray().size(),
+                  c.notifications);
     }
 }
 

@@ -1,31 +1,19 @@
 #include "DebtSite.h"
 
+#include "ScenarioBlock.h"
 #include "SiteState.h"
 
 #include <QFile>
 #include <QJsonDocument>
 
 bool DebtSite::read(const QJsonObject& scenario, Block* out, QString* error) {
-    const QJsonValue value = scenario.value(QStringLiteral("debtStatus"));
-    if (value.isUndefined())
-        return true;
-    if (!value.isObject()) {
-        *error = QStringLiteral("\"debtStatus\" must be an object");
+    ScenarioBlock block = ScenarioBlock::of(scenario, QStringLiteral("debtStatus"));
+    Block read;
+    read.total = block.text("total");
+    read.delayMs = block.milliseconds("delayMs");
+    if (!block.finish(error))
         return false;
-    }
-    const QJsonObject block = value.toObject();
-    const QJsonValue total = block.value(QStringLiteral("total"));
-    const QJsonValue delay = block.value(QStringLiteral("delayMs"));
-    if (!total.isUndefined() && !total.isString()) {
-        *error = QStringLiteral("\"debtStatus.total\" must be a string");
-        return false;
-    }
-    if (!delay.isUndefined() && !delay.isDouble()) {
-        *error = QStringLiteral("\"debtStatus.delayMs\" must be a number");
-        return false;
-    }
-    out->total = total.toString();
-    out->delayMs = delay.toInt();
+    *out = read;
     return true;
 }
 

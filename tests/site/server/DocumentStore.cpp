@@ -1,19 +1,19 @@
 #include "DocumentStore.h"
 
-#include "Scenario.h"
+#include "ScenarioBlock.h"
 #include "SiteState.h"
 
 #include <QTimer>
 #include <QUrl>
 
-DocumentOptions DocumentOptions::fromJson(const QJsonObject& item) {
+DocumentOptions DocumentOptions::fromJson(ScenarioBlock& item) {
     DocumentOptions o;
-    o.fileName = ScenarioValue::text(item, "fileName");
-    o.downloadDelayMs = ScenarioValue::number(item, "downloadDelayMs");
-    o.status = ScenarioValue::number(item, "documentStatus");
-    o.failFrom = ScenarioValue::number(item, "documentFailFrom");
-    o.stallMs = ScenarioValue::number(item, "documentStallMs");
-    o.inlineDisposition = ScenarioValue::flag(item, "documentInline", false);
+    o.fileName = item.text("fileName");
+    o.downloadDelayMs = item.milliseconds("downloadDelayMs");
+    o.status = item.number("documentStatus");
+    o.failFrom = item.number("documentFailFrom");
+    o.stallMs = item.milliseconds("documentStallMs");
+    o.inlineDisposition = item.flag("documentInline", false);
     return o;
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class ScenarioBlock;
 class SiteState;
 
 // How a document answers, with the scenario keys every operation's documents share:
@@ -24,7 +25,8 @@ struct DocumentOptions {
     int stallMs = 0;           // half the body, then this pause, then the rest
     bool inlineDisposition = false;  // "inline" instead of "attachment" (a viewer shows it instead of saving it)
 
-    static DocumentOptions fromJson(const QJsonObject& item);
+    // Read from the scenario item the document belongs to; a mistyped key refuses the item's block.
+    static DocumentOptions fromJson(ScenarioBlock& item);
 };
 
 // One document a page answers with.

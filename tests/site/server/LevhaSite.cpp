@@ -1,7 +1,7 @@
 #include "LevhaSite.h"
 
 #include "PdfDocument.h"
-#include "Scenario.h"
+#include "ScenarioBlock.h"
 #include "SiteState.h"
 
 #include <QJsonArray>
@@ -10,10 +10,6 @@
 #include <QSet>
 
 namespace {
-
-using ScenarioValue::flag;
-using ScenarioValue::number;
-using ScenarioValue::text;
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
@@ -29,27 +25,6 @@ PdfContent platePdf(const ScenarioMukellef& m, const ScenarioLevha& l) {
             l.pdfText};
 }
 
-// An array of objects under key (absent: empty); false with the reason otherwise.
-bool objects(const QJsonObject& o, const char* key, const QString& what, QJsonArray* out, QString* error) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined()) {
-        *out = {};
-        return true;
-    }
-    if (!v.isArray()) {
-        *error = QStringLiteral("\"%1\" must be an array").arg(QLatin1String(key));
-        return false;
-    }
-    for (const QJsonValue& item : v.toArray()) {
-        if (!item.isObject()) {
-            *error = QStringLiteral("every %1 must be an object").arg(what);
-            return false;
-        }
-    }
-    *out = v.toArray();
-    return true;
-}
-
 int index(const QJsonObject& body, const char* key) {
     const QJsonValue v = body.value(QLatin1String(key));
     return v.isDouble() ? v.toInt(-1) : -1;
@@ -59,52 +34,34 @@ int index(const QJsonObject& body, const char* key) {
 
 bool LevhaScenario::fromJson(const QJsonObject& root, LevhaScenario* out, QString* error) {
     LevhaScenario s;
-    const QJsonValue blockValue = root.value(QLatin1String("levha"));
-    if (blockValue.isUndefined()) {
-        *out = s;
-        return true;
-    }
-    if (!blockValue.isObject()) {
-        *error = QStringLiteral("\"levha\" must be an object");
-        return false;
-    }
-    const QJsonObject block = blockValue.toObject();
-    s.viewDelayMs = number(block, "viewDelayMs");
-    s.queryDelayMs = number(block, "queryDelayMs");
-    for (const QJsonValue& v : block.value(QLatin1String("queryDelaysMs")).toArray())
-        s.queryDelaysMs.append(qMax(0, v.toInt()));
-    s.viewInNewWindow = flag(block, "viewInNewWindow", false);
-    QJsonArray mukellefler;
-    if (!objects(block, "mukellefler", QStringLiteral("levha taxpayer"), &mukellefler, error))
-        return false;
+    ScenarioBlock block = ScenarioBlock::of(root, QStringLiteral("levha"));
+    s.viewDelayMs = block.milliseconds("viewDelayMs");
+    s.queryDelayMs = block.milliseconds("queryDelayMs");
+    s.queryDelaysMs = block.millisecondsList("queryDelaysMs");
+    s.viewInNewWindow = block.flag("viewInNewWindow", false);
     QSet<QString> codes;
-    for (const QJsonValue& mv : mukellefler) {
-        const QJsonObject mo = mv.toObject();
+    for (ScenarioBlock& mo : block.items("mukellefler", QStringLiteral("levha taxpayer"))) {
         ScenarioMukellef m;
-        m.vergiNo = text(mo, "vergiNo");
-        m.tcKimlikNo = text(mo, "tcKimlikNo");
-        QJsonArray levhalar;
-        if (!objects(mo, "levhalar", QStringLiteral("levha plate"), &levhalar, error))
-            return false;
-        for (const QJsonValue& lv : levhalar) {
-            const QJsonObject lo = lv.toObject();
+        m.vergiNo = mo.text("vergiNo");
+        m.tcKimlikNo = mo.text("tcKimlikNo");
+        for (ScenarioBlock& lo : mo.items("levhalar", QStringLiteral("levha plate"))) {
             ScenarioLevha l;
-            l.onayKodu = text(lo, "onayKodu");
-            l.vergiDairesi = text(lo, "vergiDairesi");
-            l.vergiTuru = text(lo, "vergiTuru");
-            l.onayZamani = text(lo, "onayZamani");
-            l.pdfText = text(lo, "pdfText");
+            l.onayKodu = lo.text("onayKodu");
+            l.vergiDairesi = lo.text("vergiDairesi");
+            l.vergiTuru = lo.text("vergiTuru");
+            l.onayZamani = lo.text("onayZamani");
+            l.pdfText = lo.text("pdfText");
             l.document = DocumentOptions::fromJson(lo);
             // The approval code names the plate's document in the events: one plate each.
-            if (l.onayKodu.isEmpty() || codes.contains(l.onayKodu)) {
-                *error = QStringLiteral("every levha plate needs its own \"onayKodu\" (\"%1\")").arg(l.onayKodu);
-                return false;
-            }
+            if (l.onayKodu.isEmpty() || codes.contains(l.onayKodu))
+                lo.refuse(QStringLiteral("every levha plate needs its own \"onayKodu\" (\"%1\")").arg(l.onayKodu));
             codes.insert(l.onayKodu);
             m.levhalar.append(l);
         }
         s.mukellefler.append(m);
     }
+    if (!block.finish(error))
+        return false;
     *out = s;
     return true;
 }

@@ -1,6 +1,6 @@
 #include "PosSite.h"
 
-#include "Scenario.h"
+#include "ScenarioBlock.h"
 #include "SiteState.h"
 
 #include <QDate>
@@ -11,10 +11,6 @@
 
 namespace {
 
-using ScenarioValue::flag;
-using ScenarioValue::number;
-using ScenarioValue::text;
-
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 // The oldest year the period list offers (the list always runs from the current year down).
@@ -24,62 +20,40 @@ constexpr int kFirstListedYear = 2010;
 
 bool PosScenario::fromJson(const QJsonObject& root, PosScenario* out, QString* error) {
     PosScenario s;
-    const QJsonValue blockValue = root.value(QLatin1String("pos"));
-    if (blockValue.isUndefined()) {
-        *out = s;
-        return true;
-    }
-    if (!blockValue.isObject()) {
-        *error = QStringLiteral("\"pos\" must be an object");
-        return false;
-    }
-    const QJsonObject block = blockValue.toObject();
-    s.queryDelayMs = number(block, "queryDelayMs");
-    s.yearListFirst = flag(block, "yearListFirst", false);
+    ScenarioBlock block = ScenarioBlock::of(root, QStringLiteral("pos"));
+    s.queryDelayMs = block.milliseconds("queryDelayMs");
+    s.yearListFirst = block.flag("yearListFirst", false);
     static const QRegularExpression periodKey(QStringLiteral("^\\d{4}-(0[1-9]|1[0-2])$"));
-    s.shownPeriod = text(block, "shownPeriod");
-    if (!s.shownPeriod.isEmpty() && !periodKey.match(s.shownPeriod).hasMatch()) {
-        *error = QStringLiteral("\"pos.shownPeriod\" \"%1\" is not a period \"yyyy-MM\"").arg(s.shownPeriod);
-        return false;
-    }
+    s.shownPeriod = block.text("shownPeriod");
+    if (!s.shownPeriod.isEmpty() && !periodKey.match(s.shownPeriod).hasMatch())
+        block.refuse(QStringLiteral("\"pos.shownPeriod\" \"%1\" is not a period \"yyyy-MM\"").arg(s.shownPeriod));
 
-    const QJsonValue periods = block.value(QLatin1String("periods"));
-    if (!periods.isUndefined() && !periods.isObject()) {
-        *error = QStringLiteral("\"pos.periods\" must be an object of \"yyyy-MM\": [rows]");
-        return false;
-    }
-    const QJsonObject byPeriod = periods.toObject();
-    for (auto it = byPeriod.begin(); it != byPeriod.end(); ++it) {
+    ScenarioBlock periods = block.object("periods", QStringLiteral("an object of \"yyyy-MM\": [rows]"));
+    const QJsonObject byPeriod = periods.json();
+    for (auto it = byPeriod.begin(); it != byPeriod.end() && block.ok(); ++it) {
+        const QByteArray period = it.key().toUtf8();
         if (!periodKey.match(it.key()).hasMatch()) {
-            *error = QStringLiteral("\"pos.periods\" key \"%1\" is not a period \"yyyy-MM\"").arg(it.key());
-            return false;
-        }
-        if (!it.value().isArray()) {
-            *error = QStringLiteral("\"pos.periods.%1\" must be an array of rows").arg(it.key());
-            return false;
+            block.refuse(QStringLiteral("\"pos.periods\" key \"%1\" is not a period \"yyyy-MM\"").arg(it.key()));
+            break;
         }
         QList<ScenarioPosRow> rows;
-        for (const QJsonValue& v : it.value().toArray()) {
-            if (!v.isObject()) {
-                *error = QStringLiteral("every row of \"pos.periods.%1\" must be an object").arg(it.key());
-                return false;
-            }
-            const QJsonObject r = v.toObject();
-            const QJsonValue amount = r.value(QLatin1String("tutar"));
+        for (ScenarioBlock& r : periods.items(period.constData(), QStringLiteral("row of %1").arg(periods.quoted(it.key())))) {
+            const QJsonValue amount = r.json().value(QLatin1String("tutar"));
             if (!amount.isUndefined() && !amount.isString() && !amount.isDouble()) {
-                *error = QStringLiteral("\"tutar\" of a row of \"pos.periods.%1\" must be a text or a number")
-                             .arg(it.key());
-                return false;
+                r.refuse(QStringLiteral("\"tutar\" of a row of %1 must be a text or a number").arg(periods.quoted(it.key())));
+                break;
             }
             ScenarioPosRow row;
-            row.bankaVergiKimlikNo = text(r, "bankaVergiKimlikNo");
-            row.bankaAdi = text(r, "bankaAdi");
-            row.uyeIsyeriNo = text(r, "uyeIsyeriNo");
+            row.bankaVergiKimlikNo = r.text("bankaVergiKimlikNo");
+            row.bankaAdi = r.text("bankaAdi");
+            row.uyeIsyeriNo = r.text("uyeIsyeriNo");
             row.tutar = amount.isDouble() ? PosSite::turkishAmount(amount.toDouble()) : amount.toString();
             rows.append(row);
         }
         s.periods.insert(it.key(), rows);
     }
+    if (!block.finish(error))
+        return false;
     *out = s;
     return true;
 }

@@ -52,8 +52,8 @@ struct Scenario {
     static bool fromFile(const QString& path, Scenario* out, QString* error);
 };
 
-// Readers of scenario values, for the common part and the operations' blocks alike:
-// a missing or mistyped value gives the fallback.
+// Readers of the common part's values: a missing or mistyped value gives the fallback.
+// The operations read their blocks with ScenarioBlock, which refuses a mistyped key.
 namespace ScenarioValue {
 QString text(const QJsonObject& o, const char* key, const QString& fallback = {});  // a number reads as text too
 int number(const QJsonObject& o, const char* key, int fallback = 0);

@@ -1,15 +1,12 @@
 #include "SgkSite.h"
 
-#include "Scenario.h"
+#include "ScenarioBlock.h"
 #include "SiteState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
-
-using ScenarioValue::number;
-using ScenarioValue::text;
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
@@ -18,75 +15,23 @@ QJsonObject posted(const Request& request) {
     return doc.isObject() ? doc.object() : QJsonObject();
 }
 
-bool textList(const QJsonObject& b, const char* key, QStringList* out, QString* error) {
-    const QJsonValue v = b.value(QLatin1String(key));
-    if (v.isUndefined())
-        return true;
-    if (!v.isArray()) {
-        *error = QStringLiteral("\"sgk.%1\" must be an array of texts").arg(QLatin1String(key));
-        return false;
-    }
-    for (const QJsonValue& item : v.toArray()) {
-        if (!item.isString()) {
-            *error = QStringLiteral("\"sgk.%1\" must be an array of texts").arg(QLatin1String(key));
-            return false;
-        }
-        out->append(item.toString());
-    }
-    return true;
-}
-
-bool milliseconds(const QJsonObject& b, const char* key, QString* error) {
-    const QJsonValue v = b.value(QLatin1String(key));
-    if (!v.isUndefined() && (!v.isDouble() || v.toDouble() < 0)) {
-        *error = QStringLiteral("\"sgk.%1\" must be a number of milliseconds").arg(QLatin1String(key));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool SgkScenario::fromJson(const QJsonObject& root, SgkScenario* out, QString* error) {
     SgkScenario s;
-    const QJsonValue block = root.value(QLatin1String("sgk"));
-    if (block.isUndefined()) {
-        *out = s;
-        return true;
-    }
-    if (!block.isObject()) {
-        *error = QStringLiteral("\"sgk\" must be an object");
+    ScenarioBlock block = ScenarioBlock::of(root, QStringLiteral("sgk"));
+    for (ScenarioBlock& m : block.items("mukellefler"))
+        s.mukellefler.append({m.text("tcknvkn"), m.text("unvan")});
+    ScenarioBlock autoSelect = block.object("autoSelect");
+    s.autoSelect = autoSelect.text("tcknvkn");
+    s.autoSelectAfterMs = autoSelect.milliseconds("afterMs", s.autoSelectAfterMs);
+    s.isyeriKodlari = block.texts("isyeriKodlari");
+    s.iller = block.texts("iller");
+    s.textFields = block.texts("textFields");
+    s.saveAnswer = block.text("saveAnswer", s.saveAnswer);
+    s.popupAutoCloseMs = block.milliseconds("popupAutoCloseMs");
+    if (!block.finish(error))
         return false;
-    }
-    const QJsonObject b = block.toObject();
-    const QJsonValue list = b.value(QLatin1String("mukellefler"));
-    if (!list.isUndefined() && !list.isArray()) {
-        *error = QStringLiteral("\"sgk.mukellefler\" must be an array");
-        return false;
-    }
-    for (const QJsonValue& v : list.toArray()) {
-        if (!v.isObject()) {
-            *error = QStringLiteral("every item of \"sgk.mukellefler\" must be an object");
-            return false;
-        }
-        s.mukellefler.append({text(v.toObject(), "tcknvkn"), text(v.toObject(), "unvan")});
-    }
-    const QJsonValue auto_ = b.value(QLatin1String("autoSelect"));
-    if (!auto_.isUndefined()) {
-        if (!auto_.isObject()) {
-            *error = QStringLiteral("\"sgk.autoSelect\" must be an object");
-            return false;
-        }
-        if (!milliseconds(auto_.toObject(), "afterMs", error))
-            return false;
-        s.autoSelect = text(auto_.toObject(), "tcknvkn");
-        s.autoSelectAfterMs = number(auto_.toObject(), "afterMs", s.autoSelectAfterMs);
-    }
-    if (!textList(b, "isyeriKodlari", &s.isyeriKodlari, error) || !textList(b, "iller", &s.iller, error) ||
-        !textList(b, "textFields", &s.textFields, error) || !milliseconds(b, "popupAutoCloseMs", error))
-        return false;
-    s.saveAnswer = text(b, "saveAnswer", s.saveAnswer);
-    s.popupAutoCloseMs = number(b, "popupAutoCloseMs");
     *out = s;
     return true;
 }

@@ -1,15 +1,12 @@
 #include "SozlesmeSite.h"
 
-#include "Scenario.h"
+#include "ScenarioBlock.h"
 #include "SiteState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
-
-using ScenarioValue::number;
-using ScenarioValue::text;
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
@@ -30,47 +27,13 @@ bool postedForm(const Request& request, QJsonObject* body) {
 
 bool SozlesmeScenario::fromJson(const QJsonObject& root, SozlesmeScenario* out, QString* error) {
     SozlesmeScenario s;
-    const QJsonValue block = root.value(QLatin1String("sozlesme"));
-    if (block.isUndefined()) {
-        *out = s;
-        return true;
-    }
-    if (!block.isObject()) {
-        *error = QStringLiteral("\"sozlesme\" must be an object");
+    ScenarioBlock block = ScenarioBlock::of(root, QStringLiteral("sozlesme"));
+    s.getirDelayMs = block.milliseconds("getirDelayMs");
+    s.refusingFields = block.texts("refusingFields");
+    for (ScenarioBlock& m : block.items("mukellefler"))
+        s.mukellefler.append({m.text("vkn"), m.text("tckn"), m.text("unvan")});
+    if (!block.finish(error))
         return false;
-    }
-    const QJsonObject b = block.toObject();
-    const QJsonValue delay = b.value(QLatin1String("getirDelayMs"));
-    if (!delay.isUndefined() && (!delay.isDouble() || delay.toDouble() < 0)) {
-        *error = QStringLiteral("\"sozlesme.getirDelayMs\" must be a number of milliseconds");
-        return false;
-    }
-    s.getirDelayMs = number(b, "getirDelayMs");
-    const QJsonValue refusing = b.value(QLatin1String("refusingFields"));
-    if (!refusing.isUndefined()) {
-        bool texts = refusing.isArray();
-        for (const QJsonValue& v : refusing.toArray())
-            texts = texts && v.isString();
-        if (!texts) {
-            *error = QStringLiteral("\"sozlesme.refusingFields\" must be an array of texts");
-            return false;
-        }
-        for (const QJsonValue& v : refusing.toArray())
-            s.refusingFields.append(v.toString());
-    }
-    const QJsonValue list = b.value(QLatin1String("mukellefler"));
-    if (!list.isUndefined() && !list.isArray()) {
-        *error = QStringLiteral("\"sozlesme.mukellefler\" must be an array");
-        return false;
-    }
-    for (const QJsonValue& v : list.toArray()) {
-        if (!v.isObject()) {
-            *error = QStringLiteral("every item of \"sozlesme.mukellefler\" must be an object");
-            return false;
-        }
-        const QJsonObject m = v.toObject();
-        s.mukellefler.append({text(m, "vkn"), text(m, "tckn"), text(m, "unvan")});
-    }
     *out = s;
     return true;
 }

@@ -1,7 +1,7 @@
 #include "TebligatSite.h"
 
 #include "PdfDocument.h"
-#include "Scenario.h"
+#include "ScenarioBlock.h"
 #include "SiteState.h"
 
 #include <QDateTime>
@@ -10,10 +10,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-using ScenarioValue::flag;
-using ScenarioValue::number;
-using ScenarioValue::text;
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
@@ -31,45 +27,48 @@ PdfContent notificationPdf(const ScenarioNotification& n) {
             n.pdfText};
 }
 
+// The notifications under "notifications" of the keys.
+QList<ScenarioNotification> readNotifications(ScenarioBlock& keys) {
+    QList<ScenarioNotification> out;
+    for (ScenarioBlock& n : keys.items("notifications", QStringLiteral("notification"))) {
+        ScenarioNotification sn;
+        sn.gonderenBirim = n.text("gonderenBirim");
+        sn.vergiDairesi = n.text("vergiDairesi", sn.gonderenBirim);
+        sn.gondermeTarihi = n.text("gondermeTarihi");
+        sn.tebligTarihi = n.text("tebligTarihi");
+        sn.belgeTuru = n.text("belgeTuru");
+        sn.belgeNo = n.text("belgeNo");
+        sn.zarf = n.text("zarf", QStringLiteral("Zarf Aç"));
+        if (!sn.zarf.isEmpty() && sn.zarf != QStringLiteral("Zarf Aç") &&
+            sn.zarf != QStringLiteral("Zarf İçeriği Gör"))
+            n.refuse(QStringLiteral("notification \"zarf\" must be \"Zarf Aç\", \"Zarf İçeriği Gör\" or \"\""));
+        sn.confirmation = n.flag("confirmation", true);
+        sn.pdfText = n.text("pdfText");
+        sn.document = DocumentOptions::fromJson(n);
+        out.append(sn);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool TebligatScenario::fromJson(const QJsonObject& root, TebligatScenario* out, QString* error) {
     TebligatScenario s;
-    s.messagePopup = flag(root, "messagePopup", true);
-    s.messagePopupTamam = flag(root, "messagePopupTamam", true);
-    s.messageText = text(root, "messageText");
-    s.confirmationDelayMs = number(root, "confirmationDelayMs");
-    s.successPopupDelayMs = number(root, "successPopupDelayMs");
-
-    const QJsonValue list = root.value(QLatin1String("notifications"));
-    if (!list.isUndefined() && !list.isArray()) {
-        *error = QStringLiteral("\"notifications\" must be an array");
+    // The keys stood at the top level before they had a block; both are read, the
+    // block's keys over the top level's.
+    ScenarioBlock topLevel = ScenarioBlock::topLevel(root);
+    ScenarioBlock block = ScenarioBlock::of(root, QStringLiteral("tebligat"));
+    for (ScenarioBlock* keys : {&topLevel, &block}) {
+        s.messagePopup = keys->flag("messagePopup", s.messagePopup);
+        s.messagePopupTamam = keys->flag("messagePopupTamam", s.messagePopupTamam);
+        s.messageText = keys->text("messageText", s.messageText);
+        s.confirmationDelayMs = keys->milliseconds("confirmationDelayMs", s.confirmationDelayMs);
+        s.successPopupDelayMs = keys->milliseconds("successPopupDelayMs", s.successPopupDelayMs);
+        if (keys->has("notifications"))
+            s.notifications = readNotifications(*keys);
+    }
+    if (!topLevel.finish(error) || !block.finish(error))
         return false;
-    }
-    for (const QJsonValue& v : list.toArray()) {
-        if (!v.isObject()) {
-            *error = QStringLiteral("every notification must be an object");
-            return false;
-        }
-        const QJsonObject n = v.toObject();
-        ScenarioNotification sn;
-        sn.gonderenBirim = text(n, "gonderenBirim");
-        sn.vergiDairesi = text(n, "vergiDairesi", sn.gonderenBirim);
-        sn.gondermeTarihi = text(n, "gondermeTarihi");
-        sn.tebligTarihi = text(n, "tebligTarihi");
-        sn.belgeTuru = text(n, "belgeTuru");
-        sn.belgeNo = text(n, "belgeNo");
-        sn.zarf = text(n, "zarf", QStringLiteral("Zarf Aç"));
-        if (!sn.zarf.isEmpty() && sn.zarf != QStringLiteral("Zarf Aç") &&
-            sn.zarf != QStringLiteral("Zarf İçeriği Gör")) {
-            *error = QStringLiteral("notification \"zarf\" must be \"Zarf Aç\", \"Zarf İçeriği Gör\" or \"\"");
-            return false;
-        }
-        sn.confirmation = flag(n, "confirmation", true);
-        sn.pdfText = text(n, "pdfText");
-        sn.document = DocumentOptions::fromJson(n);
-        s.notifications.append(sn);
-    }
     *out = s;
     return true;
 }

@@ -26,8 +26,9 @@ struct ScenarioNotification {
     DocumentOptions document;  // file name ("Tebligat_<belgeNo>.pdf" when absent), delays, failures
 };
 
-// The e-notification block of a scenario: "notifications", "messagePopup",
-// "messagePopupTamam", "messageText", "confirmationDelayMs", "successPopupDelayMs".
+// The e-notification block of a scenario: "tebligat": {"notifications", "messagePopup",
+// "messagePopupTamam", "messageText", "confirmationDelayMs", "successPopupDelayMs"}. The same
+// keys at the top level of the scenario are read too; a key in the block wins.
 struct TebligatScenario {
     bool messagePopup = true;
     bool messagePopupTamam = true;
