@@ -1,4 +1,5 @@
 #pragma once
+#include "browser/ViewPictures.h"
 #include "runtime/ActivityLog.h"
 
 #include <QByteArray>
@@ -8,19 +9,6 @@
 #include <QVector>
 
 namespace etb {
-
-// A picture of one browser view as it stood, in PNG form; name: the view's name.
-struct ViewPicture {
-    QString name;
-    QByteArray png;
-};
-
-// The pictures of the browser views; the widget side implements it.
-class ViewPictures {
-public:
-    virtual ~ViewPictures() = default;
-    virtual QVector<ViewPicture> pictures() = 0;
-};
 
 // What a failed run leaves for whoever looks into it.
 struct EvidenceContent {

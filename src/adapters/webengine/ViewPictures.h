@@ -1,5 +1,5 @@
 #pragma once
-#include "session/Evidence.h"
+#include "browser/ViewPictures.h"
 
 #include <QPointer>
 #include <QVector>
