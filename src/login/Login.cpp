@@ -46,7 +46,9 @@ bool Session::pr_VedopGiris() {
         if (gCaptchaKoduVar && s.ui.text(Ctl::EdtDogrulamaKodu).isEmpty())
             return fail(Ctl::EdtDogrulamaKodu, kCodeMissing);
         // The statements need the login page itself: a load of it still under way ends first.
+        // That load's end is no answer to this login.
         awaitActingViewLoad();
+        gSayfaYuklendi = false;
         for (const auto& [id, ctl] : kUserFields)
             driver.runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
         if (gCaptchaKoduVar)
@@ -61,6 +63,7 @@ bool Session::pr_VedopGiris() {
         if (gCaptchaKoduVar && s.ui.text(Ctl::EdtDogrulamaKoduTC).isEmpty())
             return fail(Ctl::EdtDogrulamaKoduTC, kCodeMissing);
         awaitActingViewLoad();
+        gSayfaYuklendi = false;
         for (const auto& [id, ctl] : kTcFields)
             driver.runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
         if (gCaptchaKoduVar)
