@@ -153,8 +153,9 @@ void TFrmETebligat::wireButtons() {
             if (name.isEmpty())
                 continue;
             auto* b = qobject_cast<QAbstractButton*>(control(name));
-            const OperationRow* row = &op;
-            connect(b, &QAbstractButton::clicked, this, [this, row] { run([row](Session& s) { s.runOperation(*row); }); });
+            const auto handler = op.run;
+            connect(b, &QAbstractButton::clicked, this,
+                    [this, handler] { run([handler](Session& s) { s.runOperation(handler); }); });
         }
     }
 }

@@ -51,7 +51,7 @@ void Session::FormClose() {
             s.dialogs.plainMessage(firstError);
     }
     // The operation's own part (the notifications found).
-    if (const auto handBack = operation().handBack)
+    if (const auto handBack = operationFor(cmd.keyword()).handBack)
         guard([this, handBack] { handBack(*this); });
     // The completion mark.
     guard([this] { s.db.exec(Statement::UpdateFirmaId, {}); });

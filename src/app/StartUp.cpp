@@ -62,6 +62,7 @@ void Session::FormShow() {
     // steps read (an operation's own fields are filled by its start-up step below).
     const QString kw = cmd.keyword();
     const OperationRow& row = operationFor(kw);
+    running = runningOperation(row);
     gInteraktifVergiDairesi = false;
     gGiris = kw == QStringLiteral("Giriş");
     gKlavuzListesi = cmd.klavuzListesi();

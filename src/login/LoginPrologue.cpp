@@ -1,5 +1,3 @@
-#include "login/LoginPrologue.h"
-
 #include "session/Session.h"
 #include "runtime/Timing.h"
 
@@ -12,7 +10,7 @@ const QString kNoServer = QStringLiteral("Internet Server bağlantısı kurulam�
 }
 
 bool Session::pr_OturumAc() {
-    const PrologueVariant& v = prologue();
+    const PrologueVariant& v = running.prologue;
     if (v.checksFirst && !pr_VedopGiris())
         return false;
     // The indicators run while the operation does; the flags start afresh.

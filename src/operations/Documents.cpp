@@ -99,7 +99,7 @@ QString fn_DosyaIndir(Session& session, const QString& url, const QString& fileN
 void ChromBeforeDownload(Session& session, const QUrl& url, const QString& suggestedName) {
     // Runs inside the browser's download callback, which has already cancelled the
     // browser's own download: only quick bookkeeping here, the rest from a queued call.
-    const OperationRow& op = session.operation();
+    const OperationRow& op = operationFor(session.cmd.keyword());
     if (op.download && op.download(session, url, suggestedName))
         return;
     Session* s = &session;

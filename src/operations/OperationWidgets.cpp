@@ -21,7 +21,7 @@ const std::vector<OperationWidgets>& widgetRows() {
 
 void attachOperationWidgets(const FormPages& pages, Session& session) {
     for (const OperationWidgets& w : widgetRows())
-        if ((w.keyword.isEmpty() || w.keyword == session.operation().keyword) && w.attach)
+        if ((w.keyword.isEmpty() || w.keyword == operationFor(session.cmd.keyword()).keyword) && w.attach)
             w.attach(pages, session);
 }
 

@@ -39,6 +39,10 @@ bool addOperation(const OperationRow& row) {
     return true;
 }
 
+RunningOperation runningOperation(const OperationRow& row) {
+    return RunningOperation{.keyword = row.keyword, .button = row.button, .buttonTC = row.buttonTC, .prologue = row.prologue};
+}
+
 void registerOperationStatements() {
     for (const OperationRow& r : operations())
         if (r.registerStatements)

@@ -1,6 +1,6 @@
 #pragma once
 #include "session/Controls.h"
-#include "login/LoginPrologue.h"
+#include "session/RunningOperation.h"
 
 #include <QString>
 #include <QUrl>
@@ -50,6 +50,8 @@ const std::vector<OperationRow>& operations();
 bool addOperation(const OperationRow& row);
 // The row of a keyword (exact, case-sensitive); the default row for anything else.
 const OperationRow& operationFor(const QString& keyword);
+// What the run context keeps of a row: its keyword, buttons and login prologue.
+RunningOperation runningOperation(const OperationRow& row);
 // Registers the host database statements of every operation (once at start).
 void registerOperationStatements();
 // The keyword matched a row exactly ("Giriş" included); false for the default fallback.

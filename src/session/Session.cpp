@@ -15,6 +15,26 @@ Session::Session(Services services, CommandLine commandLine, QObject* parent)
                          [this](const QString& element) { elementNeverCame(element); },
                          [this] { return gHataOlustu; }}) {}
 
+void Session::runOperation(void (*run)(Session&)) {
+    if (operationRunning_ || !run)
+        return;
+    operationRunning_ = true;
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done{operationRunning_};
+    run(*this);
+}
+
+LoginKind Session::loginKind() const { return loginKindFor(cmd.loginKind()); }
+
+QString Session::enterButton(bool tcPage) const {
+    if (running.keyword != cmd.keyword())
+        return {};   // an unknown keyword has no operation button
+    // One operation is active at a time: its own button of that page, if the page has one.
+    return tcPage ? running.buttonTC : running.button;
+}
+
 void Session::elementNeverCame(const QString& element) {
     // Said aloud: the log names what was awaited, the person hears that the run could not go on.
     pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + element +

@@ -9,6 +9,7 @@
 #include "session/FormUi.h"
 #include "session/Modes.h"
 #include "session/Progress.h"
+#include "session/RunningOperation.h"
 #include "runtime/Waits.h"
 #include "browser/ReadingView.h"
 #include "dialog/Dialogs.h"
@@ -22,9 +23,6 @@
 #include <unordered_map>
 
 namespace etb {
-
-struct OperationRow;
-struct PrologueVariant;
 
 // The platform pieces a session works with. The application wires the real ones; tests
 // wire real browsers with fakes for the rest, or fakes throughout.
@@ -117,13 +115,11 @@ public:
             MemLog.pr_LogYaz(text);
     }
     void pr_SureBekle(int ms) { s.waiter.pr_SureBekle(ms); }
-    // The row of the operations table that argument 5 selects.
-    const OperationRow& operation() const;
-    // How the login prologue differs for that operation.
-    const PrologueVariant& prologue() const;
+    // The operation argument 5 selects, as the start-up found it in the operations table.
+    RunningOperation running;
     // Runs an operation's handler, unless an operation runs already: its pumped waits let
     // clicks and Enter through, and a second run must not start inside the first.
-    void runOperation(const OperationRow& op);
+    void runOperation(void (*run)(Session&));
     bool operationRunning() const { return operationRunning_; }
     LoginKind loginKind() const;
     // The operation button that Enter in a code field clicks, by name ("": Enter does nothing).

@@ -4,6 +4,7 @@
 #include "adapters/QtEventPump.h"
 #include "runtime/Environment.h"
 #include "app/MainForm.h"
+#include "operations/Registry.h"
 #include "session/Session.h"
 #include "dialog/DialogHook.h"
 #include "dialog/DlgBox.h"
@@ -31,6 +32,8 @@ struct ShellRig {
         QtEventPump::setTerminating(false);
         session = std::make_unique<Session>(
             Services{form, dialogs, chrom, web, portal, http, realDb ? *realDb : db, waiter}, CommandLine(args));
+        // What the start-up keeps of the keyword's row, for the steps a test runs without it.
+        session->running = runningOperation(operationFor(session->cmd.keyword()));
         form.setSession(session.get());
     }
     ~ShellRig() {

@@ -5,6 +5,7 @@
 // login the site accepted must not be lost to that order.
 #include "runtime/Environment.h"
 #include "session/Session.h"
+#include "operations/Registry.h"
 #include "operations/tebligat/TebligatState.h"
 #include "support/Fakes.h"
 
@@ -29,6 +30,8 @@ struct OrderRig : FakeServices {
                                                          "TebligatKontrol", "KullaniciGirisi", "", "", "", "",
                                                          "", ""}));
         session->MemLog.open();
+        // What the start-up keeps of the e-notification check's row (its login prologue).
+        session->running = runningOperation(operationFor(session->cmd.keyword()));
         session->gKullaniciGirisi = true;
         tebligatState(*session).gETebligatKontrolIcinAcildi = true;
         chrom.current = QUrl(QStringLiteral("http://127.0.0.1:9/"));

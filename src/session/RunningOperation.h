@@ -1,6 +1,7 @@
 #pragma once
 #include "session/Controls.h"
 
+#include <QString>
 #include <optional>
 
 namespace etb {
@@ -17,6 +18,15 @@ struct PrologueVariant {
     bool stopIndicatorsOnSuccess = false;
     bool logSuccess = true;
     bool clearsLoginHata = false;
+};
+
+// What the run context knows of the operation it runs, copied from the operation's row of the
+// operations table at start-up: what the login and the Enter rule need.
+struct RunningOperation {
+    QString keyword{};          // the row's keyword (the default row's for an unknown keyword)
+    QString button{};           // its button on the user-code login page, by name ("": none)
+    QString buttonTC{};         // its button on the T.C. identity login page (likewise)
+    PrologueVariant prologue{}; // how its login prologue differs
 };
 
 } // namespace etb
