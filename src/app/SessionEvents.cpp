@@ -1,5 +1,6 @@
 #include "app/SessionEvents.h"
 
+#include "login/Portal.h"
 #include "session/Session.h"
 #include "operations/Documents.h"
 
@@ -20,8 +21,8 @@ BrowserEvents sessionEvents(Session& session) {
     e.webLoadEnd = [s] { s->WebBrowserDownloadComplete(); };
     e.webScriptError = [s] { s->WebBrowserShowScriptError(); };
     e.renderProcessEnded = [s](const QString& view, const QString& how) { s->browserProcessEnded(view, how); };
-    e.portalLoadEnd = [s] { s->chrInteraktifVergiDairesiLoadEnd(); };
-    e.portalAddressChange = [s](const QUrl& url) { s->chrInteraktifVergiDairesiAddressChange(url); };
+    e.portalLoadEnd = [s] { chrInteraktifVergiDairesiLoadEnd(*s); };
+    e.portalAddressChange = [s](const QUrl& url) { chrInteraktifVergiDairesiAddressChange(*s, url); };
     return e;
 }
 

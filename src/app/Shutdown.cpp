@@ -1,3 +1,4 @@
+#include "login/Portal.h"
 #include "session/Session.h"
 #include "operations/Registry.h"
 
@@ -25,8 +26,8 @@ void Session::FormClose() {
     // the site answered after its wait had given up is logged out of as well.
     if (gGirisBasarili || tokenAddressSeen)
         guard([this] { pr_GuvenliCikis(); });
-    if (gInteraktifVergiDairesineGirisYapildi)
-        guard([this] { portalLogout(); });
+    if (portalState(*this).gInteraktifVergiDairesineGirisYapildi)
+        guard([this] { portalLogout(*this); });
     // Nothing to write without the host database.
     if (!s.db.isOpen()) {
         logHandedBack_ = true;

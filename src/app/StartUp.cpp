@@ -1,4 +1,5 @@
 #include "runtime/Environment.h"
+#include "login/Portal.h"
 #include "session/Session.h"
 #include "runtime/Timing.h"
 #include "operations/Registry.h"
@@ -63,12 +64,12 @@ void Session::FormShow() {
     const QString kw = cmd.keyword();
     const OperationRow& row = operationFor(kw);
     running = runningOperation(row);
-    gInteraktifVergiDairesi = false;
+    portalState(*this).gInteraktifVergiDairesi = false;
     gGiris = kw == QStringLiteral("Giriş");
     gKlavuzListesi = cmd.klavuzListesi();
     gAnaDizin = cmd.anaDizin();
     ui.setControlVisible(Ctl::LblUyari, false);
-    gInteraktifVergiDairesiSifreGir = false;
+    portalState(*this).gInteraktifVergiDairesiSifreGir = false;
     // The operation's set-up: its title, the host database where it needs it, its own step.
     auto openDatabase = [&]() -> bool {
         try {
@@ -109,8 +110,8 @@ void Session::FormShow() {
     try {
         if (ui.isShowing()) {
             pr_SureBekle(Pause::BeforeShowCaptcha);
-            if (gInteraktifVergiDairesi) {
-                portalStartSecondHalf();
+            if (portalState(*this).gInteraktifVergiDairesi) {
+                portalStartSecondHalf(*this);
             } else {
                 const qsizetype logged = MemLog.lines().size();
                 fn_ShowCaptchaKodu();

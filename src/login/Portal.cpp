@@ -1,3 +1,5 @@
+#include "login/Portal.h"
+
 #include "runtime/Environment.h"
 #include "session/Session.h"
 #include "runtime/Timing.h"
@@ -5,43 +7,50 @@
 
 namespace etb {
 
-void Session::portalStartFirstHalf() {
+PortalState& portalState(Session& session) { return session.state<PortalState>(); }
+
+void portalStartFirstHalf(Session& session) {
+    Services& s = session.s;
     s.ui.setActivePage(Page::TSInteraktifVergiDairesi);
     s.portal.load(Environment::get().portalUrl);
     s.ui.setCaption(QStringLiteral("İnteraktif Vergi Dairesi"));
-    gInteraktifVergiDairesiYuklendi = false;
-    pr_SureBekle(Pause::PortalStep);
+    portalState(session).gInteraktifVergiDairesiYuklendi = false;
+    session.pr_SureBekle(Pause::PortalStep);
 }
 
-void Session::portalStartSecondHalf() {
+void portalStartSecondHalf(Session& session) {
+    Services& s = session.s;
+    PortalState& portal = portalState(session);
     s.waiter.pumpOnce();
-    pr_SureBekle(Pause::PortalStep);
-    gInteraktifVergiDairesineGirisYapildi = true;
+    session.pr_SureBekle(Pause::PortalStep);
+    portal.gInteraktifVergiDairesineGirisYapildi = true;
     s.waiter.flagWait(
-        driver.Sure, driver.Sure2, [this] { return gInteraktifVergiDairesiYuklendi; },
-        [this] {
+        session.driver.Sure, session.driver.Sure2, [&portal] { return portal.gInteraktifVergiDairesiYuklendi; },
+        [&s, &portal] {
             BilgiMesaji(s.dialogs, QStringLiteral("İnteraktif Vergi Dairesi Yüklemedi.Lütfen daha sonra tekrar deneyin..."));
-            gInteraktifVergiDairesineGirisYapildi = false;
+            portal.gInteraktifVergiDairesineGirisYapildi = false;
         },
         QStringLiteral("interactive tax office start: the portal's login page loaded (gInteraktifVergiDairesiYuklendi)"));
-    pr_SureBekle(Pause::PortalStep);
-    s.portal.runScript(ChromScripts::portalUserCode(cmd.kullaniciKodu()));
-    s.portal.runScript(ChromScripts::portalPassword(cmd.sifre()));
+    session.pr_SureBekle(Pause::PortalStep);
+    s.portal.runScript(ChromScripts::portalUserCode(session.cmd.kullaniciKodu()));
+    s.portal.runScript(ChromScripts::portalPassword(session.cmd.sifre()));
     s.portal.runScript(ChromScripts::portalLoginClick());
-    pr_SureBekle(Pause::PortalStep);
-    gInteraktifVergiDairesiSifreGir = true;
+    session.pr_SureBekle(Pause::PortalStep);
+    portal.gInteraktifVergiDairesiSifreGir = true;
     s.ui.maximize();
 }
 
-void Session::chrInteraktifVergiDairesiAddressChange(const QUrl& url) {
-    if (!url.toString().contains(QStringLiteral("token=")) || !gInteraktifVergiDairesiSifreGir)
+void chrInteraktifVergiDairesiLoadEnd(Session& session) { portalState(session).gInteraktifVergiDairesiYuklendi = true; }
+
+void chrInteraktifVergiDairesiAddressChange(Session& session, const QUrl& url) {
+    if (!url.toString().contains(QStringLiteral("token=")) || !portalState(session).gInteraktifVergiDairesiSifreGir)
         return;
-    mirrorIntoReadingView(url);
-    s.ui.setActivePage(Page::TSWeb);
+    session.mirrorIntoReadingView(url);
+    session.s.ui.setActivePage(Page::TSWeb);
 }
 
-void Session::portalLogout() {
-    s.portal.runScript(ChromScripts::portalLogoutClick());
+void portalLogout(Session& session) {
+    session.s.portal.runScript(ChromScripts::portalLogoutClick());
 }
 
 } // namespace etb

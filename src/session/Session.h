@@ -58,7 +58,6 @@ public:
     bool gHataOlustu = false;
     QString CaptchaIDValue;
     qint16 gDogurlamaKoduHatasi = 0;
-    bool gInteraktifVergiDairesi = false;
     QString gKlavuzListesi;
     bool gGiris = false;
     QString gKlavuz;
@@ -66,9 +65,6 @@ public:
     bool gTCKimlikNoGirisi = false;
     QString gLoginHata;
     bool gCaptchaKoduVar = false;
-    bool gInteraktifVergiDairesiYuklendi = false;
-    bool gInteraktifVergiDairesineGirisYapildi = false;
-    bool gInteraktifVergiDairesiSifreGir = false;
     QString gParametreList;
     QString gAnaDizin;
     // The latest alert was a rejected captcha code, answered by the alert handler itself.
@@ -165,11 +161,6 @@ public:
     // A menu step's element did not come within its limit: log line, message, safe logout, and
     // the run marked failed.
     void elementNeverCame(const QString& element);
-    void portalStartFirstHalf();
-    void portalStartSecondHalf();
-    void chrInteraktifVergiDairesiLoadEnd() { gInteraktifVergiDairesiYuklendi = true; }
-    void chrInteraktifVergiDairesiAddressChange(const QUrl& url);
-    void portalLogout();
 
     // ---- the run's journal (session/RunJournal.cpp) ----
     // With the host database open: hands back the journals of earlier runs for this database

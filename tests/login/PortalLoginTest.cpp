@@ -5,6 +5,7 @@
 #include "LoginKit.h"
 
 #include "app/MainForm.h"
+#include "login/Portal.h"
 #include "session/Session.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ TEST(PortalLogin, LogsInMirrorsAndLogsOutAtClose) {
     ASSERT_TRUE(run.startSite(sc)) << run.site.errorString().toStdString();
     ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("InteraktifVergiDairesi"))));
     etb::Session& s = run.session();
-    EXPECT_TRUE(s.gInteraktifVergiDairesineGirisYapildi);
-    EXPECT_TRUE(s.gInteraktifVergiDairesiSifreGir);
+    EXPECT_TRUE(etb::portalState(s).gInteraktifVergiDairesineGirisYapildi);
+    EXPECT_TRUE(etb::portalState(s).gInteraktifVergiDairesiSifreGir);
 
     const auto portalLogins = [&] { return run.site.eventsOfKind(QStringLiteral("portal-login")); };
     ASSERT_TRUE(run.waitUntil([&] { return !portalLogins().isEmpty(); }, 10000))

@@ -1,6 +1,7 @@
 // The interactive tax office's address mirror: an address of the portal browser that carries
 // the token is opened in the reading view, once the credentials have been filled in.
 #include "runtime/Environment.h"
+#include "login/Portal.h"
 #include "session/Session.h"
 #include "support/Fakes.h"
 
@@ -43,11 +44,11 @@ class PortalMirror : public testing::TestWithParam<MirrorCase> {};
 TEST_P(PortalMirror, FollowsTheLoggedInAddress) {
     const MirrorCase& c = GetParam();
     PortalRig r;
-    r.session->gInteraktifVergiDairesiSifreGir = c.credentialsFilled;
+    portalState(*r.session).gInteraktifVergiDairesiSifreGir = c.credentialsFilled;
     r.web.ready = c.readyState;
     const QUrl address(QString::fromUtf8(c.address));
 
-    r.session->guard([&] { r.session->chrInteraktifVergiDairesiAddressChange(address); });
+    r.session->guard([&] { chrInteraktifVergiDairesiAddressChange(*r.session, address); });
 
     if (c.mirrored)
         EXPECT_EQ(r.web.navigations, QVector<QUrl>{address});

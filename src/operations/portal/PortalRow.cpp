@@ -1,5 +1,6 @@
 #include "operations/portal/PortalRow.h"
 
+#include "login/Portal.h"
 #include "operations/Registry.h"
 #include "session/Session.h"
 
@@ -11,8 +12,8 @@ const OperationRow& portalRow() {
         .caption = QStringLiteral("İnteraktif Vergi Dairesi"),
         .startStep =
             [](Session& s) {
-                s.gInteraktifVergiDairesi = true;
-                s.portalStartFirstHalf();
+                portalState(s).gInteraktifVergiDairesi = true;
+                portalStartFirstHalf(s);
             },
     };
     return row;
