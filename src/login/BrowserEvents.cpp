@@ -85,9 +85,10 @@ void Session::awaitActingViewLoad() {
     // alert is known before the page is taken as it stands.
     const auto answered = std::make_shared<bool>(false);
     s.chrom.ask(QStringLiteral("true"), [answered](bool) { *answered = true; });
+    // A run that fails meanwhile (its browser process gone) stops waiting at once.
     s.waiter.waitFor(QStringLiteral("awaitActingViewLoad: an answer of the acting view's page after its load end "
                                     "(the scripts it ran first, an alert among them)"),
-                     Pause::ScriptAnswer, [answered] { return *answered; });
+                     Pause::ScriptAnswer, [this, answered] { return *answered || gHataOlustu; });
 }
 
 } // namespace etb

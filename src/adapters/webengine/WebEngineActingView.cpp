@@ -11,7 +11,8 @@ WebEngineActingView::WebEngineActingView(QWebEnginePage* page) : page_(page) {
 }
 
 void WebEngineActingView::ask(const QString& expression, std::function<void(bool holds)> answer) {
-    if (!page_) {
+    // A page that is gone, or whose renderer process ended, answers nothing: "not there" at once.
+    if (!page_ || dead_) {
         answer(false);
         return;
     }
