@@ -92,6 +92,8 @@ void viewAndAwaitPlate(Session& session, const PlateNaming& naming, const QStrin
             .arg(naming.klavuz),
         Pause::LevhaDownloadLimit, [&st] { return st.downloadArrived; });
     if (!arrived) {
+        // Said failed: a plate that comes later (while the evidence is kept, say) is nobody's.
+        st.awaited.reset();
         companyFailed(session, naming.klavuz +
                                    QStringLiteral(" Vergi levhası indirilemedi: belge beklenen sürede gelmedi."));
     } else if (!waiter.waitForFrom(start,
