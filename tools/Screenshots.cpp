@@ -10,6 +10,7 @@
 #include "dialog/DlgBox.h"
 #include "operations/sgk/SgkPanelsWidget.h"
 #include "support/Fakes.h"
+#include "app/Shell.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -75,7 +76,7 @@ bool shootForm(const QDir& dir, const QString& name, const QString& keyword, con
     form.setSession(&session);
     // The start-up with the form not yet shown leaves the captcha to the browsers; the
     // picture is put in as the captcha start would.
-    session.guard([&] { session.FormShow(); });
+    session.guard([&] { shell(session).FormShow(); });
     form.setCaptchaPicture(samplePicture());
     form.setHint(Ctl::CaptchaImg, QStringLiteral("1234567890"));
     form.show();
@@ -97,7 +98,7 @@ bool shootBranchPanel(const QDir& dir) {
     Session session(Services{form, dialogs, fakes.chrom, fakes.web, fakes.portal, fakes.http, fakes.db, fakes.waiter},
                     CommandLine(args));
     form.setSession(&session);
-    session.guard([&] { session.FormShow(); });
+    session.guard([&] { shell(session).FormShow(); });
     SgkPanelsWidget panels(form.pageWidget(Page::TSWeb), session);
     auto branch = [](const char* kind, const char* no, const char* name, const char* yeni, const char* eski,
                      const char* sira, const char* il, const char* alt) {

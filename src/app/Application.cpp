@@ -8,6 +8,7 @@
 #include "adapters/webengine/ViewPictures.h"
 #include "app/MainForm.h"
 #include "app/ProgressWindow.h"
+#include "app/Shell.h"
 #include "session/Session.h"
 #include "app/Splash.h"
 #include "dialog/DlgBox.h"
@@ -86,7 +87,7 @@ void Application::start() {
     });
     QCoreApplication::processEvents();
     p_->form->show();
-    p_->session->guard([this] { p_->session->FormShow(); });
+    p_->session->guard([this] { shell(*p_->session).FormShow(); });
     p_->form->update();
 }
 

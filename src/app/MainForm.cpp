@@ -3,6 +3,8 @@
 #include "adapters/QtEventPump.h"
 #include "app/ActivityIndicator.h"
 #include "app/LogTableModel.h"
+#include "app/Shell.h"
+#include "login/LoginFlow.h"
 #include "session/Session.h"
 #include "operations/Registry.h"
 
@@ -135,15 +137,15 @@ void TFrmETebligat::run(const std::function<void(Session&)>& handler) {
 }
 
 void TFrmETebligat::wireButtons() {
-    const std::pair<Ctl, void (Session::*)()> clicks[] = {
-        {Ctl::BtnKapat, &Session::BtnKapatClick},
-        {Ctl::BtnCapthcaYenile, &Session::BtnCapthcaYenileClick},
-        {Ctl::BtnCapthcaYenileTC, &Session::BtnCapthcaYenileClick},
+    const std::pair<Ctl, void (*)(Session&)> clicks[] = {
+        {Ctl::BtnKapat, [](Session& s) { shell(s).BtnKapatClick(); }},
+        {Ctl::BtnCapthcaYenile, [](Session& s) { loginFlow(s).BtnCapthcaYenileClick(); }},
+        {Ctl::BtnCapthcaYenileTC, [](Session& s) { loginFlow(s).BtnCapthcaYenileClick(); }},
     };
     for (const auto& [c, handler] : clicks) {
         auto* b = qobject_cast<QAbstractButton*>(control(c));
         const auto h = handler;
-        connect(b, &QAbstractButton::clicked, this, [this, h] { run([h](Session& s) { (s.*h)(); }); });
+        connect(b, &QAbstractButton::clicked, this, [this, h] { run(h); });
     }
     // Each operation's buttons run its handler, one run at a time.
     for (const OperationRow& op : operations()) {
@@ -155,7 +157,7 @@ void TFrmETebligat::wireButtons() {
             auto* b = qobject_cast<QAbstractButton*>(control(name));
             const auto handler = op.run;
             connect(b, &QAbstractButton::clicked, this,
-                    [this, handler] { run([handler](Session& s) { s.runOperation(handler); }); });
+                    [this, handler] { run([handler](Session& s) { runOperation(s, handler); }); });
         }
     }
 }
@@ -200,7 +202,7 @@ bool TFrmETebligat::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F9 && (key->modifiers() & Qt::ShiftModifier)) {
-        run([](Session& s) { s.FormKeyDownShiftF9(); });
+        run([](Session& s) { shell(s).FormKeyDownShiftF9(); });
         return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -210,9 +212,9 @@ bool TFrmETebligat::eventFilter(QObject* watched, QEvent* event) {
         // The code fields click their operation button first (on key-down); then Enter
         // moves the focus on, as Tab would.
         if (w == control(Ctl::EdtDogrulamaKodu))
-            run([](Session& s) { s.EdtDogrulamaKoduKeyDownEnter(false); });
+            run([](Session& s) { loginFlow(s).EdtDogrulamaKoduKeyDownEnter(false); });
         else if (w == control(Ctl::EdtDogrulamaKoduTC))
-            run([](Session& s) { s.EdtDogrulamaKoduKeyDownEnter(true); });
+            run([](Session& s) { loginFlow(s).EdtDogrulamaKoduKeyDownEnter(true); });
         focusNextPrevChild(true);
         return true;
     }
@@ -228,7 +230,7 @@ void TFrmETebligat::requestClose() {
 void TFrmETebligat::closeEvent(QCloseEvent* event) {
     if (!closeRan_) {
         closeRan_ = true;
-        run([](Session& s) { s.FormClose(); });
+        run([](Session& s) { shell(s).FormClose(); });
     }
     // The form is gone: a wait still running abandons its operation.
     QtEventPump::setTerminating(true);

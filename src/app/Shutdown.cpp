@@ -1,45 +1,50 @@
 #include "login/Portal.h"
-#include "session/Session.h"
+#include "app/Shell.h"
+#include "login/LoginFlow.h"
+#include "login/ViewEvents.h"
+#include "session/RunJournal.h"
+#include "session/RunState.h"
 #include "operations/Registry.h"
 
 namespace etb {
 
-void Session::BtnKapatClick() {
-    pr_LogYaz(QStringLiteral("Program kullanıcı tarafından sonlandırıldı."));
+void Shell::BtnKapatClick() {
+    session_.pr_LogYaz(QStringLiteral("Program kullanıcı tarafından sonlandırıldı."));
     s.ui.requestClose();
 }
 
-void Session::FormKeyDownShiftF9() { s.dialogs.plainMessage(gParametreList); }
+void Shell::FormKeyDownShiftF9() { s.dialogs.plainMessage(gParametreList); }
 
-void Session::FormClose() {
+void Shell::FormClose() {
     // A close may be requested several times in one run (an alert's close followed by the
     // prologue's); the hand-back runs once.
-    if (closeHandled_)
+    RunState& run = runState(session_);
+    if (run.closeHandled)
         return;
-    closeHandled_ = true;
+    run.closeHandled = true;
     // Nothing goes back to a host that did not start the tool.
-    if (!cmd.tokenOk()) {
-        logHandedBack_ = true;
+    if (!session_.cmd.tokenOk()) {
+        run.logHandedBack = true;
         return;
     }
     // Logouts; nothing waits for the site's answer beyond the click itself. A login
     // the site answered after its wait had given up is logged out of as well.
-    if (gGirisBasarili || tokenAddressSeen)
-        guard([this] { pr_GuvenliCikis(); });
-    if (portalState(*this).gInteraktifVergiDairesineGirisYapildi)
-        guard([this] { portalLogout(*this); });
+    if (loginFlow(session_).gGirisBasarili || viewEvents(session_).tokenAddressSeen)
+        session_.guard([this] { driver.pr_GuvenliCikis(); });
+    if (portalState(session_).gInteraktifVergiDairesineGirisYapildi)
+        session_.guard([this] { portalLogout(session_); });
     // Nothing to write without the host database.
     if (!s.db.isOpen()) {
-        logHandedBack_ = true;
+        run.logHandedBack = true;
         return;
     }
     // The log, line by line. A refused line does not keep the others back, and the user
     // hears of it once (not once per line). Lines logged from here on reach nobody.
-    logHandedBack_ = true;
+    run.logHandedBack = true;
     int refused = 0;
-    if (MemLog.isOpen()) {
+    if (session_.MemLog.isOpen()) {
         QString firstError;
-        for (const LogLine& line : MemLog.lines()) {
+        for (const LogLine& line : session_.MemLog.lines()) {
             try {
                 s.db.exec(Statement::InsertLog, {{QStringLiteral("TARIH"), line.TARIH},
                                                  {QStringLiteral("ACIKLAMA"), line.LOG_ACIKLAMA}});
@@ -52,12 +57,12 @@ void Session::FormClose() {
             s.dialogs.plainMessage(firstError);
     }
     // The operation's own part (the notifications found).
-    if (const auto handBack = operationFor(cmd.keyword()).handBack)
-        guard([this, handBack] { handBack(*this); });
+    if (const auto handBack = operationFor(session_.cmd.keyword()).handBack)
+        session_.guard([this, handBack] { handBack(session_); });
     // The completion mark.
-    guard([this] { s.db.exec(Statement::UpdateFirmaId, {}); });
+    session_.guard([this] { s.db.exec(Statement::UpdateFirmaId, {}); });
     // The log is with the host: the run's journal goes (it stays when not one line got there).
-    endJournal(MemLog.lines().isEmpty() || refused < MemLog.lines().size());
+    endJournal(session_, session_.MemLog.lines().isEmpty() || refused < session_.MemLog.lines().size());
 }
 
 } // namespace etb

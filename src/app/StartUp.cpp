@@ -1,10 +1,19 @@
 #include "runtime/Environment.h"
 #include "login/Portal.h"
-#include "session/Session.h"
+#include "app/Shell.h"
+#include "login/LoginFlow.h"
+#include "login/ViewEvents.h"
+#include "session/Evidence.h"
+#include "session/RunJournal.h"
+#include "session/RunState.h"
 #include "runtime/Timing.h"
 #include "operations/Registry.h"
 
 namespace etb {
+
+Shell::Shell(Session& session) : session_(session), s(session.s), driver(session.driver) {}
+
+Shell& shell(Session& session) { return session.state<Shell>(); }
 
 namespace {
 const QString kTokenMessage = QStringLiteral("Bu program yalnızca ana uygulama tarafından başlatılabilir.");
@@ -23,58 +32,58 @@ QString loadErrorSince(const ActivityLog& log, qsizetype from) {
 }
 } // namespace
 
-void Session::FormShow() {
+void Shell::FormShow() {
     FormUi& ui = s.ui;
     // The border is sizeable; the arguments are kept for Shift+F9.
     ui.setSizeable(true);
-    gParametreList = cmd.parametreList();
+    gParametreList = session_.cmd.parametreList();
     // Only the host may start the tool: the launch token.
-    if (!cmd.tokenOk()) {
+    if (!session_.cmd.tokenOk()) {
         BilgiMesaji(s.dialogs, kTokenMessage);
         ui.closeSplash();
         ui.requestClose();
         return;
     }
     // No tabs; every browser and login page is made active once.
-    CaptchaIDValue.clear();
+    loginFlow(session_).CaptchaIDValue.clear();
     ui.setTabsHidden();
     for (Page p : {Page::TSWeb, Page::TSChrom, Page::TSGiris, Page::TSGirisTCKimlik})
         ui.setActivePage(p);
     // The login kind and the company.
-    gKullaniciGirisi = loginKind() == LoginKind::Kullanici;
-    gTCKimlikNoGirisi = loginKind() == LoginKind::TCKimlik;
-    gKlavuz = cmd.klavuz();
+    loginFlow(session_).gKullaniciGirisi = loginKind(session_) == LoginKind::Kullanici;
+    loginFlow(session_).gTCKimlikNoGirisi = loginKind(session_) == LoginKind::TCKimlik;
+    runState(session_).gKlavuz = session_.cmd.klavuz();
     // The user-code login page: the credentials of the command line, focus on the code.
-    if (gKullaniciGirisi) {
+    if (loginFlow(session_).gKullaniciGirisi) {
         ui.resizeWindow(386, 300);
         ui.setActivePage(Page::TSGiris);
-        ui.setText(Ctl::EdtKullaniciKodu, cmd.kullaniciKodu());
-        ui.setText(Ctl::EdtParola, cmd.parola());
-        ui.setText(Ctl::EdtSifre, cmd.sifre());
+        ui.setText(Ctl::EdtKullaniciKodu, session_.cmd.kullaniciKodu());
+        ui.setText(Ctl::EdtParola, session_.cmd.parola());
+        ui.setText(Ctl::EdtSifre, session_.cmd.sifre());
         ui.focus(Ctl::EdtDogrulamaKodu);
     }
     // The T.C. identity login page: the person types everything.
-    if (gTCKimlikNoGirisi) {
+    if (loginFlow(session_).gTCKimlikNoGirisi) {
         ui.resizeWindow(390, 500);
         ui.setActivePage(Page::TSGirisTCKimlik);
         ui.focus(Ctl::EdtTCKimlikNo);
     }
     // The operation of argument 5: its row of the operations table, and the flags that other
     // steps read (an operation's own fields are filled by its start-up step below).
-    const QString kw = cmd.keyword();
+    const QString kw = session_.cmd.keyword();
     const OperationRow& row = operationFor(kw);
-    running = runningOperation(row);
-    portalState(*this).gInteraktifVergiDairesi = false;
+    session_.running = runningOperation(row);
+    portalState(session_).gInteraktifVergiDairesi = false;
     gGiris = kw == QStringLiteral("Giriş");
-    gKlavuzListesi = cmd.klavuzListesi();
-    gAnaDizin = cmd.anaDizin();
+    runState(session_).gKlavuzListesi = session_.cmd.klavuzListesi();
+    runState(session_).gAnaDizin = session_.cmd.anaDizin();
     ui.setControlVisible(Ctl::LblUyari, false);
-    portalState(*this).gInteraktifVergiDairesiSifreGir = false;
+    portalState(session_).gInteraktifVergiDairesiSifreGir = false;
     // The operation's set-up: its title, the host database where it needs it, its own step.
     auto openDatabase = [&]() -> bool {
         try {
             s.db.close();
-            s.db.open(cmd.connectionString());
+            s.db.open(session_.cmd.connectionString());
             return true;
         } catch (const std::exception& e) {
             HataMesaji(s.dialogs, kDbFailed);
@@ -90,7 +99,7 @@ void Session::FormShow() {
     if (row.opensDatabase && !row.databaseBeforeCaption && !openDatabase())
         return;
     if (row.startStep)
-        row.startStep(*this);
+        row.startStep(session_);
     // Only the operation's own buttons show; the default row's only for its own keyword
     // ("Giriş Yap" only for "Giriş").
     for (const OperationRow& r : operations()) {
@@ -101,30 +110,30 @@ void Session::FormShow() {
     }
     // The log of an earlier run that never handed back goes to the host first; this run's
     // log is kept on disk as it is written.
-    startJournal();
+    startJournal(session_);
     // The activity log starts.
-    MemLog.open();
-    pr_LogYaz(QStringLiteral("E Tebligat Kontrol Programı Çalıştırıldı"));
+    session_.MemLog.open();
+    session_.pr_LogYaz(QStringLiteral("E Tebligat Kontrol Programı Çalıştırıldı"));
     // The login page and its captcha, or the portal. (Time-outs here end the start-up early;
     // the window stays open.)
     try {
         if (ui.isShowing()) {
-            pr_SureBekle(Pause::BeforeShowCaptcha);
-            if (portalState(*this).gInteraktifVergiDairesi) {
-                portalStartSecondHalf(*this);
+            session_.pr_SureBekle(Pause::BeforeShowCaptcha);
+            if (portalState(session_).gInteraktifVergiDairesi) {
+                portalStartSecondHalf(session_);
             } else {
-                const qsizetype logged = MemLog.lines().size();
-                fn_ShowCaptchaKodu();
+                const qsizetype logged = session_.MemLog.lines().size();
+                loginFlow(session_).fn_ShowCaptchaKodu();
                 // The acting view's load of the login page can end after the reading view's
                 // (a busy machine, an unreachable site): its outcome, a load error above all,
                 // is known before the start-up goes on.
-                awaitActingViewLoad();
+                viewEvents(session_).awaitActingViewLoad();
                 // The login page could not be loaded: its error line promises the end of the
                 // program. Nothing can be done without the page, so the person is shown that
                 // line, with the browser's own error, and the program ends.
-                const QString failure = loadErrorSince(MemLog, logged);
+                const QString failure = loadErrorSince(session_.MemLog, logged);
                 if (!failure.isEmpty()) {
-                    keepEvidence(QStringLiteral("the start-up: the login page did not load: ") + failure);
+                    keepEvidence(session_, QStringLiteral("the start-up: the login page did not load: ") + failure);
                     BilgiMesaji(s.dialogs, failure);
                     ui.closeSplash();
                     ui.requestClose();
@@ -137,7 +146,7 @@ void Session::FormShow() {
         throw;
     }
     // Ready for the person: no code rejected yet, the splash goes.
-    gDogurlamaKoduHatasi = 0;
+    loginFlow(session_).gDogurlamaKoduHatasi = 0;
     ui.closeSplash();
 }
 

@@ -13,10 +13,7 @@ void SiteDriver::pr_ElemanBekle(const QString& text, const QString& cls) {
         QStringLiteral("pr_ElemanBekle: an element of the reading view with text \"%1\" and class \"%2\"").arg(text, cls);
     waiter_.flagWaitFrom(
         Sure, Sure2, [&] { return fn_ElemanAra(text, cls); },
-        [this, &text] {
-            if (hooks_.elementWaitFailed)
-                hooks_.elementWaitFailed(text);
-        },
+        [this, &text] { elementNeverCame(text); },
         what);
 }
 

@@ -15,6 +15,22 @@ SiteDriver::SiteDriver(ActingView& chrom, ReadingView& web, Waiter& waiter, Driv
 
 void SiteDriver::runChromScript(const QString& code) { chrom_.runScript(code); }
 
+void SiteDriver::pr_GuvenliCikis() {
+    show(false);
+    bool present = false;
+    try {
+        if (const auto logout = elementWithId(web_, QStringLiteral("gen__1010"))) {
+            web_.click(*logout);
+            present = true;
+        }
+    } catch (const DomError&) {
+        // The logout is a courtesy to the site; a failed lookup changes nothing.
+    }
+    // The close does not wait long for a page that has gone elsewhere.
+    if (present)
+        pr_ChromButtonClik(QStringLiteral("gen__1010"), {}, Pause::LogoutElementLimit);
+}
+
 bool SiteDriver::pr_ChromButtonClik(const QString& id, const QString& whenCellShows, int budgetMs) {
     show(true);
     pr_SureBekle(Pause::ChromClick);

@@ -96,6 +96,19 @@ public:
     // budgetMs). False, with a log line naming the item, when it never came.
     bool pr_AltMenuTikla(const QString& text, int budgetMs = Pause::ElementLimit);
 
+    // An element a step awaited never came: the run's elementWaitFailed hook says so, logs
+    // out and marks the run failed.
+    void elementNeverCame(const QString& element) {
+        if (hooks_.elementWaitFailed)
+            hooks_.elementWaitFailed(element);
+    }
+
+    // ---- the safe logout ----
+    // The reading view in front, the site's logout link clicked there and, when it was there,
+    // in the acting view (not waiting long for a page that has gone elsewhere). A failed
+    // lookup changes nothing: the logout is a courtesy to the site.
+    void pr_GuvenliCikis();
+
     // ---- tables ----
     // Copies every TABLE of the reading view into SGrd, in document order, under the reader's
     // cell rule, letting the reader take each over. A failure of the reading view (DomError)

@@ -1,6 +1,9 @@
 #include "adapters/Registry.h"
 #include "runtime/Environment.h"
-#include "session/Session.h"
+#include "login/LoginFlow.h"
+#include "login/ViewEvents.h"
+#include "session/Evidence.h"
+#include "session/RunState.h"
 #include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
 #include "login/Captcha.h"
@@ -40,7 +43,7 @@ QString captchaIdFromMarkup(const QString& markup) {
     return markup.mid(p, qMax<qsizetype>(0, markup.size() - 1 - p));
 }
 
-bool Session::downloadCaptchaPicture() {
+bool LoginFlow::downloadCaptchaPicture() {
     HttpRequest req;
     req.url = captchaPictureUrl(CaptchaIDValue);
     req.headers = {{"Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"},
@@ -51,19 +54,19 @@ bool Session::downloadCaptchaPicture() {
     const HttpResponse resp = s.http.get(req);
     s.waiter.pumpOnce();
     if (!resp.transferOk) {
-        pr_LogYaz(QStringLiteral("Doğrulama kodu resmi alınamadı: ") + resp.error);
+        session_.pr_LogYaz(QStringLiteral("Doğrulama kodu resmi alınamadı: ") + resp.error);
         return false;
     }
     // An error status is not a failure of the request itself; the answer is shown if it
     // is a picture at all.
     if (!s.ui.setCaptchaPicture(resp.body)) {
-        pr_LogYaz(QStringLiteral("Doğrulama kodu resmi gösterilemedi (HTTP ") + QString::number(resp.status) +
+        session_.pr_LogYaz(QStringLiteral("Doğrulama kodu resmi gösterilemedi (HTTP ") + QString::number(resp.status) +
                   QStringLiteral(")."));
     }
     return true;
 }
 
-bool Session::fn_ShowCaptchaKodu() {
+bool LoginFlow::fn_ShowCaptchaKodu() {
     const IndicatorsRunning indicators(s.ui);
     gCaptchaYuklendi = false;
 
@@ -119,7 +122,7 @@ bool Session::fn_ShowCaptchaKodu() {
     }
     // Shown; a moment for the page.
     gCaptchaYuklendi = true;
-    pr_SureBekle(Pause::CaptchaShown);
+    session_.pr_SureBekle(Pause::CaptchaShown);
     // The id goes into the page's captcha frame, so the code typed is checked against it.
     if (gCaptchaYuklendi) {
         const QString frame = gTCKimlikNoGirisi ? QStringLiteral("captchaTCKN") : QStringLiteral("captchaKKODU");
@@ -136,8 +139,8 @@ bool Session::fn_ShowCaptchaKodu() {
     return false;
 }
 
-QString Session::fn_GetCaptchaIDValue() {
-    pr_SureBekle(Pause::CaptchaFrameRead);
+QString LoginFlow::fn_GetCaptchaIDValue() {
+    session_.pr_SureBekle(Pause::CaptchaFrameRead);
     QString result;
     gCaptchaKoduVar = false;
     QStringList frames;
@@ -146,7 +149,7 @@ QString Session::fn_GetCaptchaIDValue() {
     } catch (const DomError& e) {
         // Frames that could not be read say nothing about the page having no captcha: the
         // captcha stays (a code is asked for) and its id is missing, which the caller reports.
-        pr_LogYaz(QStringLiteral("Doğrulama kodu okunamadı: ") + QString::fromUtf8(e.what()));
+        session_.pr_LogYaz(QStringLiteral("Doğrulama kodu okunamadı: ") + QString::fromUtf8(e.what()));
         gCaptchaKoduVar = true;
         return {};
     }
@@ -161,8 +164,8 @@ QString Session::fn_GetCaptchaIDValue() {
     return result;
 }
 
-void Session::BtnCapthcaYenileClick() {
-    if (!CaptchaIDValue.isEmpty() && !gHataOlustu) {
+void LoginFlow::BtnCapthcaYenileClick() {
+    if (!CaptchaIDValue.isEmpty() && !runState(session_).gHataOlustu) {
         if (!downloadCaptchaPicture()) {
             BilgiMesaji(s.dialogs, kCaptchaNotLoaded);
             gCaptchaYuklendi = false;

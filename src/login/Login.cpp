@@ -1,4 +1,8 @@
-#include "session/Session.h"
+#include "login/LoginFlow.h"
+
+#include "login/ViewEvents.h"
+#include "session/Evidence.h"
+#include "session/RunState.h"
 #include "runtime/Timing.h"
 #include "browser/ReadingView.h"
 #include "browser/ChromScripts.h"
@@ -36,7 +40,7 @@ const std::vector<std::pair<const char*, Ctl>> kTcFields = {
 
 } // namespace
 
-bool Session::pr_VedopGiris() {
+bool LoginFlow::pr_VedopGiris() {
     auto fail = [this](Ctl field, const char* message) {
         BilgiMesaji(s.dialogs, QString::fromUtf8(message));
         s.ui.focus(field);
@@ -47,8 +51,8 @@ bool Session::pr_VedopGiris() {
             return fail(Ctl::EdtDogrulamaKodu, kCodeMissing);
         // The statements need the login page itself: a load of it still under way ends first.
         // That load's end is no answer to this login.
-        awaitActingViewLoad();
-        gSayfaYuklendi = false;
+        viewEvents(session_).awaitActingViewLoad();
+        viewEvents(session_).gSayfaYuklendi = false;
         for (const auto& [id, ctl] : kUserFields)
             driver.runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
         if (gCaptchaKoduVar)
@@ -62,8 +66,8 @@ bool Session::pr_VedopGiris() {
                 return fail(c.field, c.message);
         if (gCaptchaKoduVar && s.ui.text(Ctl::EdtDogrulamaKoduTC).isEmpty())
             return fail(Ctl::EdtDogrulamaKoduTC, kCodeMissing);
-        awaitActingViewLoad();
-        gSayfaYuklendi = false;
+        viewEvents(session_).awaitActingViewLoad();
+        viewEvents(session_).gSayfaYuklendi = false;
         for (const auto& [id, ctl] : kTcFields)
             driver.runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
         if (gCaptchaKoduVar)
@@ -75,18 +79,18 @@ bool Session::pr_VedopGiris() {
     return false;
 }
 
-void Session::BtnGirisYapClick() {
+void LoginFlow::BtnGirisYapClick() {
     const IndicatorsRunning indicators(s.ui);
     pr_OturumAc();
     // Logged in: the user works in the reading view until closing the window.
 }
 
-void Session::ChromJsdialog(const QString& message) {
+void LoginFlow::ChromJsdialog(const QString& message) {
     // Runs inside the browser's dialog callback: only flags and the log line here; the
     // dialog is answered as handled (nothing shown) by the caller.
-    gHataOlustu = true;
+    runState(session_).gHataOlustu = true;
     gLoginHata = message;
-    pr_LogYaz(message);
+    session_.pr_LogYaz(message);
     if (message.contains(QStringLiteral("Kullanıcı")) || message.contains(QStringLiteral("Parola")) ||
         message.contains(QStringLiteral("Şifre")))
         return;   // the waiting prologue reports it
@@ -94,41 +98,37 @@ void Session::ChromJsdialog(const QString& message) {
         return;
     if (gDogurlamaKoduHatasi > 3) {
         codeRejected = true;
-        post([this, message] {
-            keepEvidence(QStringLiteral("the login: the site rejected the code too often: ") + message);
-            pr_LogYaz(QStringLiteral("Sistem doğrulama kodunu çözemedi. Program sonlandırılacak."));
+        session_.post([this, message] {
+            keepEvidence(session_, QStringLiteral("the login: the site rejected the code too often: ") + message);
+            session_.pr_LogYaz(QStringLiteral("Sistem doğrulama kodunu çözemedi. Program sonlandırılacak."));
             BilgiMesaji(s.dialogs, message + QStringLiteral(" Lütfen daha sonra tekrar deneyiniz."));
             s.ui.requestClose();
         });
     } else if (message.contains(QStringLiteral("Doğrulama"))) {
         codeRejected = true;
         gDogurlamaKoduHatasi = qint16(gDogurlamaKoduHatasi + 1);
-        post([this] {
+        session_.post([this] {
             BtnCapthcaYenileClick();
             s.ui.focus(gTCKimlikNoGirisi ? Ctl::EdtDogrulamaKoduTC : Ctl::EdtDogrulamaKodu);
         });
     }
 }
 
-void Session::EdtDogrulamaKoduKeyDownEnter(bool tcPage) {
+void LoginFlow::EdtDogrulamaKoduKeyDownEnter(bool tcPage) {
     if (const QString button = enterButton(tcPage); !button.isEmpty())
         s.ui.click(button);
 }
 
-void Session::pr_GuvenliCikis() {
-    s.ui.setActivePage(Page::TSWeb);
-    bool present = false;
-    try {
-        if (const auto logout = elementWithId(s.web, QStringLiteral("gen__1010"))) {
-            s.web.click(*logout);
-            present = true;
-        }
-    } catch (const DomError&) {
-        // The logout is a courtesy to the site; a failed lookup changes nothing.
-    }
-    // The close does not wait long for a page that has gone elsewhere.
-    if (present)
-        driver.pr_ChromButtonClik(QStringLiteral("gen__1010"), {}, Pause::LogoutElementLimit);
+QString LoginFlow::enterButton(bool tcPage) const {
+    const RunningOperation& running = session_.running;
+    if (running.keyword != session_.cmd.keyword())
+        return {};   // an unknown keyword has no operation button
+    // One operation is active at a time: its own button of that page, if the page has one.
+    return tcPage ? running.buttonTC : running.button;
 }
+
+LoginFlow::LoginFlow(Session& session) : session_(session), s(session.s), driver(session.driver) {}
+
+LoginFlow& loginFlow(Session& session) { return session.state<LoginFlow>(); }
 
 } // namespace etb

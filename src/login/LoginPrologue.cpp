@@ -1,4 +1,7 @@
-#include "session/Session.h"
+#include "login/LoginFlow.h"
+#include "login/ViewEvents.h"
+#include "session/Evidence.h"
+#include "session/RunState.h"
 #include "runtime/Timing.h"
 
 #include <vector>
@@ -9,8 +12,8 @@ namespace {
 const QString kNoServer = QStringLiteral("Internet Server bağlantısı kurulamıyor!... Lütfen işlemi tekrarlayınız.");
 }
 
-bool Session::pr_OturumAc() {
-    const PrologueVariant& v = running.prologue;
+bool LoginFlow::pr_OturumAc() {
+    const PrologueVariant& v = session_.running.prologue;
     if (v.checksFirst && !pr_VedopGiris())
         return false;
     // The indicators run while the operation does; the flags start afresh.
@@ -20,46 +23,46 @@ bool Session::pr_OturumAc() {
     if (v.clearsLoginHata || codeRejected)
         gLoginHata.clear();
     gGirisBasarili = false;
-    gSayfaYuklendi = false;
-    gHataOlustu = false;
+    viewEvents(session_).gSayfaYuklendi = false;
+    runState(session_).gHataOlustu = false;
     codeRejected = false;
     // The login goes out (unless a field check stopped it).
     if (!v.checksFirst && !pr_VedopGiris())
         return false;
     // The site is given time to answer; the tax plates hide the form already now.
-    pr_SureBekle(Pause::AfterLoginSent);
+    session_.pr_SureBekle(Pause::AfterLoginSent);
     if (v.hideBeforeWait)
         s.ui.hideForm();
     // The site's answer: a loaded page, an alert or a page error, within the wait limit.
     s.waiter.flagWait(
-        driver.Sure, driver.Sure2, [this] { return gHataOlustu || gSayfaYuklendi; },
+        driver.Sure, driver.Sure2, [this] { return runState(session_).gHataOlustu || viewEvents(session_).gSayfaYuklendi; },
         [this, &v] {
-            keepEvidence(QStringLiteral("pr_OturumAc: no answer of the site to the login within the wait limit (a page "
+            keepEvidence(session_, QStringLiteral("pr_OturumAc: no answer of the site to the login within the wait limit (a page "
                                         "loaded, an alert or a page error)"));
             BilgiMesaji(s.dialogs, kNoServer);
             if (v.timeoutLogs)
-                pr_LogYaz(kNoServer);
+                session_.pr_LogYaz(kNoServer);
             if (v.timeoutSafeLogout)
-                pr_GuvenliCikis();
-            gHataOlustu = true;
+                driver.pr_GuvenliCikis();
+            runState(session_).gHataOlustu = true;
         },
-        QStringLiteral("pr_OturumAc: the site's answer to the login (a page loaded: gSayfaYuklendi, or an alert "
-                       "or page error: gHataOlustu)"));
+        QStringLiteral("pr_OturumAc: the site's answer to the login (a page loaded: viewEvents(session_).gSayfaYuklendi, or an alert "
+                       "or page error: runState(session_).gHataOlustu)"));
     // A page loaded without a login and without an error: its logged-in address may still be
     // on its way to the token bridge. It counts before the outcome is read.
-    if (gSayfaYuklendi && !gGirisBasarili && !gHataOlustu)
-        awaitQueuedAddressChanges();
+    if (viewEvents(session_).gSayfaYuklendi && !gGirisBasarili && !runState(session_).gHataOlustu)
+        viewEvents(session_).awaitQueuedAddressChanges();
     // The bridge may have mirrored the logged-in address while the acting view still loads that
     // page: its own load error, when it comes, must be known before the login counts.
-    if (gGirisBasarili && !gHataOlustu)
-        awaitActingViewLoad();
+    if (gGirisBasarili && !runState(session_).gHataOlustu)
+        viewEvents(session_).awaitActingViewLoad();
     // A rejected code was answered by the alert handler itself (a new captcha, or the
     // end of the program past the limit); other alerts are reported here. An alert of the
     // logged-in page (after the token address) ends the operation as well: nothing goes on as
     // logged in (the close still logs out of the session the site opened).
-    if (!v.checksFirst && gHataOlustu && !gLoginHata.isEmpty() && !codeRejected) {
+    if (!v.checksFirst && runState(session_).gHataOlustu && !gLoginHata.isEmpty() && !codeRejected) {
         gGirisBasarili = false;
-        keepEvidence(QStringLiteral("pr_OturumAc: the site answered the login with an alert: ") + gLoginHata);
+        keepEvidence(session_, QStringLiteral("pr_OturumAc: the site answered the login with an alert: ") + gLoginHata);
         BilgiMesaji(s.dialogs, gLoginHata + QStringLiteral("\r\n") +
                                    QStringLiteral("Kullanıcı bilgilerinizi kontrol edip tekrar deneyiniz."));
         s.ui.requestClose();
@@ -68,9 +71,9 @@ bool Session::pr_OturumAc() {
     // A page that failed to load during the wait (the error is in the log) ends the
     // operation silently, even when its address already carried the token: nothing may go
     // on, or be logged, as logged in.
-    if (gHataOlustu) {
+    if (runState(session_).gHataOlustu) {
         if (!codeRejected)
-            keepEvidence(gLoginHata.isEmpty()
+            keepEvidence(session_, gLoginHata.isEmpty()
                              ? QStringLiteral("pr_OturumAc: a page failed while the login awaited the logged-in page")
                              : QStringLiteral("pr_OturumAc: the site answered the login with an alert: ") + gLoginHata);
         gGirisBasarili = false;
@@ -85,9 +88,9 @@ bool Session::pr_OturumAc() {
         s.ui.setActivePage(*v.pageOnSuccess);
     if (v.maximizeOnSuccess)
         s.ui.maximize();
-    gSayfaYuklendi = false;
+    viewEvents(session_).gSayfaYuklendi = false;
     if (v.logSuccess)
-        pr_LogYaz(QStringLiteral("Sistem başarıyla giriş yapıldı."));
+        session_.pr_LogYaz(QStringLiteral("Sistem başarıyla giriş yapıldı."));
     return true;
 }
 

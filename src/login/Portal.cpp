@@ -1,6 +1,7 @@
 #include "login/Portal.h"
 
 #include "runtime/Environment.h"
+#include "login/ViewEvents.h"
 #include "session/Session.h"
 #include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
@@ -45,7 +46,7 @@ void chrInteraktifVergiDairesiLoadEnd(Session& session) { portalState(session).g
 void chrInteraktifVergiDairesiAddressChange(Session& session, const QUrl& url) {
     if (!url.toString().contains(QStringLiteral("token=")) || !portalState(session).gInteraktifVergiDairesiSifreGir)
         return;
-    session.mirrorIntoReadingView(url);
+    viewEvents(session).mirrorIntoReadingView(url);
     session.s.ui.setActivePage(Page::TSWeb);
 }
 

@@ -2,6 +2,7 @@
 // values and scripts, and the log, in a folder of the company, before the run logs out.
 #include "session/Evidence.h"
 
+#include "session/RunState.h"
 #include "session/Session.h"
 
 #include <QDir>
@@ -130,17 +131,31 @@ EvidenceResult writeEvidence(const QString& root, const QDateTime& now, const Ev
     return result;
 }
 
-void Session::keepEvidence(const QString& failedStep) {
+namespace {
+// Whether the run has asked for its evidence, and where it went.
+struct EvidenceState {
+    bool asked = false;
+    QString folder;
+};
+} // namespace
+
+QString evidenceFolder(Session& session) { return session.state<EvidenceState>().folder; }
+
+void keepEvidence(Session& session, const QString& failedStep) {
+    EvidenceState& st = session.state<EvidenceState>();
+    const RunState& rs = runState(session);
+    const CommandLine& cmd = session.cmd;
+    const Services& s = session.s;
     // Once per run; nothing for a tool the host did not start, nothing after the hand-back
     // (the logout has been made, and the log has gone).
-    if (evidenceAsked_ || closeHandled_ || !cmd.tokenOk())
+    if (st.asked || rs.closeHandled || !cmd.tokenOk())
         return;
-    evidenceAsked_ = true;
+    st.asked = true;
     QString why;
-    const QString root = evidenceRoot(gAnaDizin.isEmpty() ? cmd.anaDizin() : gAnaDizin,
-                                      gKlavuz.isEmpty() ? cmd.klavuz() : gKlavuz, &why);
+    const QString root = evidenceRoot(rs.gAnaDizin.isEmpty() ? cmd.anaDizin() : rs.gAnaDizin,
+                                      rs.gKlavuz.isEmpty() ? cmd.klavuz() : rs.gKlavuz, &why);
     if (root.isEmpty()) {
-        pr_LogYaz(QStringLiteral("Hata tanı kayıtları saklanamadı: ") + why);
+        session.pr_LogYaz(QStringLiteral("Hata tanı kayıtları saklanamadı: ") + why);
         return;
     }
     EvidenceContent content;
@@ -158,21 +173,21 @@ void Session::keepEvidence(const QString& failedStep) {
         try {
             content.pictures = s.pictures->pictures();
         } catch (const std::exception& e) {
-            pr_LogYaz(QStringLiteral("Tanı için ekran görüntüsü alınamadı: ") + QString::fromUtf8(e.what()));
+            session.pr_LogYaz(QStringLiteral("Tanı için ekran görüntüsü alınamadı: ") + QString::fromUtf8(e.what()));
         }
     }
     try {
         content.pageHtml = s.web.scrubbedHtml();
     } catch (const DomError& e) {
-        pr_LogYaz(QStringLiteral("Tanı için sayfa okunamadı: ") + QString::fromUtf8(e.what()));
+        session.pr_LogYaz(QStringLiteral("Tanı için sayfa okunamadı: ") + QString::fromUtf8(e.what()));
     }
-    content.log = MemLog.lines();
+    content.log = session.MemLog.lines();
     const EvidenceResult result = writeEvidence(root, QDateTime::currentDateTime(), content, kKeptFolders);
-    evidenceFolder_ = result.folder;
+    st.folder = result.folder;
     if (!result.folder.isEmpty())
-        pr_LogYaz(QStringLiteral("Hata tanı kayıtları saklandı: ") + QDir::toNativeSeparators(result.folder));
+        session.pr_LogYaz(QStringLiteral("Hata tanı kayıtları saklandı: ") + QDir::toNativeSeparators(result.folder));
     if (!result.error.isEmpty())
-        pr_LogYaz(QStringLiteral("Hata tanı kayıtları saklanamadı: ") + result.error);
+        session.pr_LogYaz(QStringLiteral("Hata tanı kayıtları saklanamadı: ") + result.error);
 }
 
 } // namespace etb

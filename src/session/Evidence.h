@@ -10,6 +10,8 @@
 
 namespace etb {
 
+class Session;
+
 // What a failed run leaves for whoever looks into it.
 struct EvidenceContent {
     QVector<ViewPicture> pictures;
@@ -38,5 +40,13 @@ EvidenceResult writeEvidence(const QString& root, const QDateTime& now, const Ev
 // replaced by "***" (shorter ones, such as a day of birth or one letter, cannot be told from
 // ordinary text).
 QString masked(QString text, const QStringList& secrets);
+
+// Saves, before the logout, what the views showed, the reading view's page without its form
+// values and scripts, and the log so far, with a line naming the failed step and what it
+// awaited, into a new folder of the company; the log says where. Once per run: a later call
+// adds nothing. A folder that cannot be made costs a log line only.
+void keepEvidence(Session& session, const QString& failedStep);
+// The folder the run's evidence went to ("" when none was kept).
+QString evidenceFolder(Session& session);
 
 } // namespace etb

@@ -1,6 +1,7 @@
-// The run's journal: every log line on disk as it is written, handed back by the next run
-// when this one never reached its own hand-back (killed, crashed, switched off).
+#include "session/RunJournal.h"
 #include "session/Session.h"
+
+#include <memory>
 
 #include <QDir>
 
@@ -8,10 +9,22 @@ namespace etb {
 
 namespace {
 const QString kPreviousRunEnded = QStringLiteral("Önceki çalışma kapanmadan sona erdi; günlüğü aktarıldı.");
-}
 
-void Session::startJournal() {
-    if (journal_ || !cmd.tokenOk() || !s.db.isOpen())
+// The run's own journal, and whether writing to it has failed.
+struct JournalState {
+    std::unique_ptr<LogJournal> journal;
+    bool failed = false;
+};
+} // namespace
+
+const LogJournal* journal(Session& session) { return session.state<JournalState>().journal.get(); }
+
+void startJournal(Session& session) {
+    JournalState& st = session.state<JournalState>();
+    const CommandLine& cmd = session.cmd;
+    const Services& s = session.s;
+    ActivityLog& MemLog = session.MemLog;
+    if (st.journal || !cmd.tokenOk() || !s.db.isOpen())
         return;
     const QString dir = LogJournal::folder();
     const QString prefix = LogJournal::prefixFor(cmd.connectionString(), cmd.klavuz());
@@ -21,7 +34,7 @@ void Session::startJournal() {
     const std::unique_ptr<LogJournal::Leftovers> left = LogJournal::takeLeftovers(dir, prefix);
     for (const LogJournal::Left& journal : left->journals) {
         if (!journal.error.isEmpty()) {
-            pr_LogYaz(QStringLiteral("Önceki çalışmanın günlük dosyası okunamadı: %1 (%2)")
+            session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlük dosyası okunamadı: %1 (%2)")
                           .arg(QDir::toNativeSeparators(journal.path), journal.error));
             continue;
         }
@@ -45,46 +58,48 @@ void Session::startJournal() {
                 firstError = QString::fromUtf8(e.what());
         }
         if (journal.unreadable > 0)
-            pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğünde okunamayan %1 satır atlandı.").arg(journal.unreadable));
+            session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğünde okunamayan %1 satır atlandı.").arg(journal.unreadable));
         if (refused > 0)
-            pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğü veri tabanına tam aktarılamadı (%1 hata): %2")
+            session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğü veri tabanına tam aktarılamadı (%1 hata): %2")
                           .arg(refused)
                           .arg(firstError));
     }
     // A journal whose lines have gone to the host (or could not be read at all) is not handed
     // back a second time.
     for (const QString& path : left->discard())
-        pr_LogYaz(QStringLiteral("Önceki çalışmanın günlük dosyası silinemedi: %1").arg(QDir::toNativeSeparators(path)));
+        session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlük dosyası silinemedi: %1").arg(QDir::toNativeSeparators(path)));
 
     // This run's journal, with the lines written so far.
     auto journal = std::make_unique<LogJournal>(dir, prefix);
     if (!journal->open()) {
-        pr_LogYaz(QStringLiteral("Çalışma günlüğü dosyası açılamadı: %1").arg(journal->error()));
+        session.pr_LogYaz(QStringLiteral("Çalışma günlüğü dosyası açılamadı: %1").arg(journal->error()));
         return;
     }
     for (const LogLine& line : MemLog.lines())
         journal->append(line);
-    journal_ = std::move(journal);
-    MemLog.setJournal([this](const LogLine& line) {
-        if (journalFailed_ || !journal_ || journal_->append(line))
+    st.journal = std::move(journal);
+    MemLog.setJournal([&st, &MemLog](const LogLine& line) {
+        if (st.failed || !st.journal || st.journal->append(line))
             return;
-        journalFailed_ = true;
-        MemLog.pr_LogYaz(QStringLiteral("Çalışma günlüğü dosyaya yazılamadı: %1").arg(journal_->error()));
+        st.failed = true;
+        MemLog.pr_LogYaz(QStringLiteral("Çalışma günlüğü dosyaya yazılamadı: %1").arg(st.journal->error()));
     });
 }
 
-void Session::endJournal(bool handedBack) {
-    if (!journal_)
+void endJournal(Session& session, bool handedBack) {
+    JournalState& st = session.state<JournalState>();
+    ActivityLog& MemLog = session.MemLog;
+    if (!st.journal)
         return;
     MemLog.setJournal({});
     // Nothing reached the host: the next run hands this log back.
     if (!handedBack) {
-        journal_.reset();
+        st.journal.reset();
         return;
     }
-    if (!journal_->remove())
-        qWarning("the run's journal could not be removed: %s", qPrintable(journal_->error()));
-    journal_.reset();
+    if (!st.journal->remove())
+        qWarning("the run's journal could not be removed: %s", qPrintable(st.journal->error()));
+    st.journal.reset();
 }
 
 } // namespace etb

@@ -1,10 +1,13 @@
 #pragma once
 #include "session/Controls.h"
+#include "session/Modes.h"
 
 #include <QString>
 #include <optional>
 
 namespace etb {
+
+class Session;
 
 // How the login prologue differs from one operation to the next.
 struct PrologueVariant {
@@ -28,5 +31,11 @@ struct RunningOperation {
     QString buttonTC{};         // its button on the T.C. identity login page (likewise)
     PrologueVariant prologue{}; // how its login prologue differs
 };
+
+// Runs an operation's handler, unless an operation runs already: a second run must not start
+// inside the first.
+void runOperation(Session& session, void (*run)(Session&));
+// The login kind of argument 6.
+LoginKind loginKind(const Session& session);
 
 } // namespace etb

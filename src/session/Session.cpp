@@ -1,4 +1,6 @@
 #include "session/Session.h"
+#include "session/Evidence.h"
+#include "session/RunState.h"
 
 
 #include <QTimer>
@@ -13,37 +15,36 @@ Session::Session(Services services, CommandLine commandLine, QObject* parent)
              DriverHooks{[this](const QString& text) { pr_LogYaz(text); },
                          [this](bool actingView) { s.ui.setActivePage(actingView ? Page::TSChrom : Page::TSWeb); },
                          [this](const QString& element) { elementNeverCame(element); },
-                         [this] { return gHataOlustu; }}) {}
+                         [this] { return runState(*this).gHataOlustu; }}) {}
 
-void Session::runOperation(void (*run)(Session&)) {
-    if (operationRunning_ || !run)
+void runOperation(Session& session, void (*run)(Session&)) {
+    RunState& rs = runState(session);
+    if (rs.operationRunning || !run)
         return;
-    operationRunning_ = true;
+    rs.operationRunning = true;
     struct Done {
-        bool& running;
-        ~Done() { running = false; }
-    } done{operationRunning_};
-    run(*this);
+        Session& session;
+        ~Done() { runState(session).operationRunning = false; }
+    } done{session};
+    run(session);
 }
 
-LoginKind Session::loginKind() const { return loginKindFor(cmd.loginKind()); }
+LoginKind loginKind(const Session& session) { return loginKindFor(session.cmd.loginKind()); }
 
-QString Session::enterButton(bool tcPage) const {
-    if (running.keyword != cmd.keyword())
-        return {};   // an unknown keyword has no operation button
-    // One operation is active at a time: its own button of that page, if the page has one.
-    return tcPage ? running.buttonTC : running.button;
+void Session::pr_LogYaz(const QString& text) {
+    if (!runState(*this).logHandedBack)
+        MemLog.pr_LogYaz(text);
 }
 
 void Session::elementNeverCame(const QString& element) {
     // Said aloud: the log names what was awaited, the person hears that the run could not go on.
     pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + element +
               QStringLiteral("\"; işlem sonlandırıldı."));
-    keepEvidence(QStringLiteral("a menu step: the element \"%1\" of the reading view").arg(element));
+    keepEvidence(*this, QStringLiteral("a menu step: the element \"%1\" of the reading view").arg(element));
     BilgiMesaji(s.dialogs, QStringLiteral("\"") + element +
                                QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız."));
-    pr_GuvenliCikis();
-    gHataOlustu = true;
+    driver.pr_GuvenliCikis();
+    runState(*this).gHataOlustu = true;
 }
 
 void Session::guard(const std::function<void()>& handler) {
@@ -52,10 +53,10 @@ void Session::guard(const std::function<void()>& handler) {
     } catch (const SilentAbort&) {
         // The operation was abandoned on purpose; its own message (if any) was shown.
     } catch (const std::exception& e) {
-        keepEvidence(QStringLiteral("an error no step handled: ") + QString::fromUtf8(e.what()));
+        keepEvidence(*this, QStringLiteral("an error no step handled: ") + QString::fromUtf8(e.what()));
         s.dialogs.plainMessage(QString::fromUtf8(e.what()));
     } catch (...) {
-        keepEvidence(QStringLiteral("an error no step handled (of no known kind)"));
+        keepEvidence(*this, QStringLiteral("an error no step handled (of no known kind)"));
         s.dialogs.plainMessage(QStringLiteral("Beklenmeyen bir hata oluştu."));
     }
 }

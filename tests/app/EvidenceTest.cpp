@@ -4,6 +4,8 @@
 #include "session/Evidence.h"
 #include "session/Session.h"
 #include "support/Fakes.h"
+#include "app/Shell.h"
+#include "session/RunState.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -158,8 +160,8 @@ struct SessionEvidence : ::testing::Test {
             CommandLine({kLaunchToken, kUser, kParola, kSifre, QStringLiteral("TebligatKontrol"),
                          QStringLiteral("KullaniciGirisi"), QStringLiteral("x"), QStringLiteral("00123"), root,
                          QString(), QString(), QString()}));
-        out->gAnaDizin = root;
-        out->gKlavuz = QStringLiteral("00123");
+        runState(*out).gAnaDizin = root;
+        runState(*out).gKlavuz = QStringLiteral("00123");
         f.ui.texts[Ctl::EdtDogrulamaKodu] = kCaptcha;
         f.ui.texts[Ctl::EdtTCKimlikNo] = kTc;
         out->MemLog.open();
@@ -172,13 +174,13 @@ struct SessionEvidence : ::testing::Test {
 };
 
 TEST_F(SessionEvidence, OneFolderPerRunNamedInTheLogWithoutACredential) {
-    session->keepEvidence(QStringLiteral("the first failure"));
-    session->keepEvidence(QStringLiteral("a later one"));
+    keepEvidence(*session, QStringLiteral("the first failure"));
+    keepEvidence(*session, QStringLiteral("a later one"));
     ASSERT_EQ(folders().size(), 1);
     EXPECT_EQ(web.scrubs, 1);
     const QString folder = companyEvidence() + QLatin1Char('/') + folders().first();
     EXPECT_EQ(lastLog(), QStringLiteral("Hata tanı kayıtları saklandı: ") + QDir::toNativeSeparators(folder));
-    EXPECT_EQ(session->evidenceFolder(), folder);
+    EXPECT_EQ(evidenceFolder(*session), folder);
     const auto files = filesUnder(folder);
     EXPECT_TRUE(files.contains(QStringLiteral("Chrom.png")));
     EXPECT_TRUE(files.value(QStringLiteral("failure.txt")).contains("the first failure"));
@@ -188,7 +190,7 @@ TEST_F(SessionEvidence, OneFolderPerRunNamedInTheLogWithoutACredential) {
 
 TEST_F(SessionEvidence, APageThatCannotBeReadStillLeavesTheRestAndSaysSo) {
     web.html.clear();
-    session->keepEvidence(QStringLiteral("step"));
+    keepEvidence(*session, QStringLiteral("step"));
     ASSERT_EQ(folders().size(), 1);
     const QStringList names = filesUnder(companyEvidence()).keys();
     EXPECT_FALSE(names.join(QLatin1Char(' ')).contains(QStringLiteral("page.html")));
@@ -204,10 +206,10 @@ TEST_F(SessionEvidence, ADataRootThatCannotTakeTheFolderCostsOneLogLine) {
     blocker.close();
     auto s = makeSession(f.services(), blocker.fileName() + QStringLiteral("/"));
     const qsizetype before = s->MemLog.lines().size();
-    s->keepEvidence(QStringLiteral("step"));
+    keepEvidence(*s, QStringLiteral("step"));
     ASSERT_EQ(s->MemLog.lines().size(), before + 1);
     EXPECT_TRUE(s->MemLog.lines().last().LOG_ACIKLAMA.startsWith(QStringLiteral("Hata tanı kayıtları saklanamadı: ")));
-    EXPECT_TRUE(s->evidenceFolder().isEmpty());
+    EXPECT_TRUE(evidenceFolder(*s).isEmpty());
 }
 
 TEST_F(SessionEvidence, AMenuStepsElementWaitThatRunsOutKeepsItBeforeTheLogout) {
@@ -216,7 +218,7 @@ TEST_F(SessionEvidence, AMenuStepsElementWaitThatRunsOutKeepsItBeforeTheLogout) 
         session->driver.Sure = session->s.waiter.now();
         session->driver.pr_ElemanBekle(QStringLiteral("E-Tebligat İşlemleri"), QStringLiteral("menu"));
     });
-    EXPECT_TRUE(session->gHataOlustu);
+    EXPECT_TRUE(runState(*session).gHataOlustu);
     ASSERT_EQ(folders().size(), 1);
     const auto files = filesUnder(companyEvidence());
     const QByteArray failure = files.value(folders().first() + QStringLiteral("/failure.txt"));
@@ -231,8 +233,8 @@ TEST_F(SessionEvidence, AnErrorThatReachesTheDefaultDisplayKeepsIt) {
 }
 
 TEST_F(SessionEvidence, NothingAfterTheHandBack) {
-    session->FormClose();
-    session->keepEvidence(QStringLiteral("late"));
+    shell(*session).FormClose();
+    keepEvidence(*session, QStringLiteral("late"));
     EXPECT_TRUE(folders().isEmpty());
 }
 

@@ -3,6 +3,8 @@
 #include "runtime/LogJournal.h"
 #include "session/Session.h"
 #include "support/Fakes.h"
+#include "app/Shell.h"
+#include "session/RunJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,7 +141,7 @@ struct SessionJournal : ::testing::Test {
     static std::unique_ptr<Session> run(FakeServices& f, const QStringList& lines) {
         f.db.open_ = true;
         auto session = std::make_unique<Session>(f.services(), CommandLine(args()));
-        session->startJournal();
+        startJournal(*session);
         session->MemLog.open();
         for (const QString& l : lines)
             session->pr_LogYaz(l);
@@ -170,7 +172,7 @@ TEST_F(SessionJournal, AnAbandonedRunsLinesReachTheHostOnceBeforeTheNextRunsOwn)
                                              QStringLiteral("UpdateFirmaId")}));
     EXPECT_EQ(second.db.executed.at(0).second.value(QStringLiteral("TARIH")).toDateTime(), firstTime)
         << "the line keeps its own time";
-    next->FormClose();
+    shell(*next).FormClose();
     EXPECT_EQ(inserted(second).mid(4), (QStringList{QStringLiteral("ikinci"), QStringLiteral("UpdateFirmaId")}));
     // Handed back: a third run finds nothing to hand back.
     FakeServices third;
@@ -183,7 +185,7 @@ TEST_F(SessionJournal, AHandBackThatWroteNoLineKeepsTheJournalForTheNextRun) {
         FakeServices first;
         first.db.execError = QStringLiteral("bağlantı koptu");
         auto s = run(first, {QStringLiteral("yazılamayan")});
-        s->FormClose();
+        shell(*s).FormClose();
     }
     FakeServices second;
     auto next = run(second, {});
@@ -200,15 +202,15 @@ TEST_F(SessionJournal, AJournalThatCannotBeWrittenCostsTheRunOneLogLine) {
     auto s = run(f, {QStringLiteral("devam")});
     ASSERT_EQ(s->MemLog.lines().size(), 2);
     EXPECT_TRUE(s->MemLog.lines().at(0).LOG_ACIKLAMA.startsWith(QStringLiteral("Çalışma günlüğü dosyası açılamadı")));
-    s->FormClose();
+    shell(*s).FormClose();
     EXPECT_EQ(inserted(f).size(), 3) << "the run goes on and hands back as ever";
 }
 
 TEST_F(SessionJournal, NoJournalWithoutTheHostDatabase) {
     FakeServices f;
     Session s(f.services(), CommandLine(args()));
-    s.startJournal();
-    EXPECT_EQ(s.journal(), nullptr);
+    startJournal(s);
+    EXPECT_EQ(journal(s), nullptr);
 }
 
 } // namespace

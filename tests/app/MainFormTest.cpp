@@ -6,6 +6,8 @@
 #include "operations/OperationWidgets.h"
 #include "operations/tebligat/TebligatState.h"
 #include "operations/tebligat/TebligatStatements.h"
+#include "login/LoginFlow.h"
+#include "login/ViewEvents.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -612,7 +614,7 @@ TEST(ClosingAfterALogin, LinesLoggedDuringTheLogoutPauseReachTheHost) {
     ShellRig r(hostArgs("TebligatKontrol", "KullaniciGirisi"));
     r.formShow();
     r.form.show();
-    r.session->gGirisBasarili = true;
+    loginFlow(*r.session).gGirisBasarili = true;
     r.web.onQuery = [](const Query& q) {
         if (q.source == Source::ById && q.arg == QStringLiteral("gen__1010"))
             return QVector<Element>{Element{1, 0, -1, false, {}}};
@@ -654,11 +656,11 @@ TEST(StartUpLoadError, ThatEndsAfterTheCaptchaStepStillClosesTheWindow) {
     }
     ShellRig r(hostArgs("Giriş", "KullaniciGirisi"));
     r.form.show();
-    r.session->chromLoading = true;   // the login page's load has started in the acting view
+    viewEvents(*r.session).chromLoading = true;   // the login page's load has started in the acting view
     r.pump.onTurn = [&r, startUpTurns](int turn) {
         if (turn == startUpTurns + 1) {
-            r.session->ChromLoadError(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
-            r.session->ChromLoadEnd();
+            viewEvents(*r.session).ChromLoadError(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
+            viewEvents(*r.session).ChromLoadEnd();
         }
     };
     r.formShow();

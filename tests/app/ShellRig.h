@@ -9,6 +9,7 @@
 #include "dialog/DialogHook.h"
 #include "dialog/DlgBox.h"
 #include "support/Fakes.h"
+#include "app/Shell.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -41,7 +42,7 @@ struct ShellRig {
         QtEventPump::setTerminating(false);
     }
     void formShow() {
-        session->guard([this] { session->FormShow(); });
+        session->guard([this] { shell(*session).FormShow(); });
     }
     // Lets queued calls (a requested close) run.
     static void settle() {

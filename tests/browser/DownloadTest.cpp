@@ -11,6 +11,7 @@
 #include "operations/tebligat/TebligatState.h"
 #include <QSize>   // before the fakes, which use it
 #include "support/Fakes.h"
+#include "session/RunState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,7 +39,7 @@ class Documents : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        session.gAnaDizin = root();
+        runState(session).gAnaDizin = root();
         session.MemLog.open();
     }
     QString root() const { return dir.path() + QLatin1Char('/'); }
@@ -179,7 +180,7 @@ TEST_F(Documents, NameFromThePageCannotLeaveTheDataFolder) {
 
 TEST_F(Documents, DataRootIsUsedAsGiven) {
     // Without a trailing separator the name is glued to the folder's own name.
-    session.gAnaDizin = dir.path() + "/veri";
+    runState(session).gAnaDizin = dir.path() + "/veri";
     serve(kPdf);
     EXPECT_EQ(fn_BelgeIndir(session, kUrl, QStringLiteral("Belge_1")), dir.path() + "/veriBelge_1.pdf");
     EXPECT_EQ(tree(), QStringList{"veriBelge_1.pdf"});
@@ -327,7 +328,7 @@ protected:
         Environment env = saved;
         env.timeScale = 0.05;   // the 30 s stall limit becomes 1.5 s
         Environment::set(env);
-        session.gAnaDizin = dir.path() + QLatin1Char('/');
+        runState(session).gAnaDizin = dir.path() + QLatin1Char('/');
         session.MemLog.open();
     }
     void TearDown() override {

@@ -4,6 +4,9 @@
 #include "BrowserTestKit.h"
 #include "runtime/Environment.h"
 #include "runtime/Timing.h"
+#include "login/LoginFlow.h"
+#include "login/ViewEvents.h"
+#include "session/RunState.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -22,9 +25,9 @@ protected:
     }
     void SetUp() override {
         Session& s = h->session;
-        s.gGirisBasarili = s.gSayfaYuklendi = s.gHataOlustu = false;
+        loginFlow(s).gGirisBasarili = viewEvents(s).gSayfaYuklendi = runState(s).gHataOlustu = false;
         s.driver.gButtonList.clear();
-        s.gLoginHata.clear();
+        loginFlow(s).gLoginHata.clear();
     }
     static inline Harness* h = nullptr;
 };
@@ -47,17 +50,17 @@ TEST_F(DriverTest, TokenBridgeFollowsEveryAddressHoldingTheToken) {
     for (const BridgeCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(h->loadWeb(QUrl(QStringLiteral("about:blank"))));
-        h->session.gGirisBasarili = false;
+        loginFlow(h->session).gGirisBasarili = false;
         const QUrl address = h->server.url(QString::fromUtf8(c.address));
         ASSERT_TRUE(h->loadChrom(address));
         if (c.bridged) {
-            EXPECT_TRUE(waitUntil([&] { return h->session.gGirisBasarili; }))
+            EXPECT_TRUE(waitUntil([&] { return loginFlow(h->session).gGirisBasarili; }))
                 << h->log().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(h->views.web().url(), address);
             EXPECT_EQ(h->views.web().readyState(), 4);
         } else {
             waitUntil([] { return false; }, 100);
-            EXPECT_FALSE(h->session.gGirisBasarili);
+            EXPECT_FALSE(loginFlow(h->session).gGirisBasarili);
             EXPECT_EQ(h->views.web().url(), QUrl(QStringLiteral("about:blank")));
         }
     }
@@ -65,20 +68,20 @@ TEST_F(DriverTest, TokenBridgeFollowsEveryAddressHoldingTheToken) {
 
 TEST_F(DriverTest, TokenBridgeGivesUpWhenTheReadingViewNeverCompletes) {
     Session& s = h->session;
-    s.gGirisBasarili = true;
+    loginFlow(s).gGirisBasarili = true;
     const int closes = h->ui.closeRequests;
     const qsizetype boxes = h->dialogs.boxes.size();
     QElapsedTimer t;
     t.start();
-    s.guard([&] { s.ChromAddressChange(h->server.url(QStringLiteral("/hang?token=1"))); });
+    s.guard([&] { viewEvents(s).ChromAddressChange(h->server.url(QStringLiteral("/hang?token=1"))); });
     EXPECT_GE(t.elapsed(), scaled(Pause::WaitLimit));
     EXPECT_LT(t.elapsed(), scaled(Pause::WaitLimit) + 5000);
     EXPECT_EQ(h->log().last(), QStringLiteral("Internet Server bağlantısı kurulamıyor. Program sonlandırılacak"));
     ASSERT_EQ(h->dialogs.boxes.size(), boxes + 1);
     EXPECT_EQ(h->dialogs.texts().last(), QStringLiteral("Internet Server bağlantısı kurulamıyor!... Program sonlandırılacak."));
     EXPECT_EQ(h->ui.closeRequests, closes + 1);
-    EXPECT_FALSE(s.gGirisBasarili);
-    EXPECT_FALSE(s.gSayfaYuklendi);
+    EXPECT_FALSE(loginFlow(s).gGirisBasarili);
+    EXPECT_FALSE(viewEvents(s).gSayfaYuklendi);
     EXPECT_TRUE(h->dialogs.plain.isEmpty());   // a silent abort, not an error
     ASSERT_TRUE(h->loadWeb(QUrl(QStringLiteral("about:blank"))));
 }
@@ -98,13 +101,13 @@ TEST_F(DriverTest, OnlyARealLoadFailureOfTheActingViewIsLoggedAsAnError) {
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        h->session.gHataOlustu = false;
-        h->session.gSayfaYuklendi = false;
+        runState(h->session).gHataOlustu = false;
+        viewEvents(h->session).gSayfaYuklendi = false;
         const qsizetype lines = h->log().size();
         h->views.chrom().load(c.url);
-        ASSERT_TRUE(waitUntil([&] { return h->session.gSayfaYuklendi; }));
+        ASSERT_TRUE(waitUntil([&] { return viewEvents(h->session).gSayfaYuklendi; }));
         waitUntil([] { return false; }, 200);   // a late error report would arrive here
-        EXPECT_EQ(h->session.gHataOlustu, c.failure);
+        EXPECT_EQ(runState(h->session).gHataOlustu, c.failure);
         const QStringList added = h->log().mid(lines);
         if (c.failure) {
             ASSERT_EQ(added.size(), 1);
@@ -120,11 +123,11 @@ TEST_F(DriverTest, ScriptBoxesOfTheActingViewReachTheSessionAndShowNothing) {
     ASSERT_TRUE(h->loadChrom(h->server.url(QStringLiteral("/queries.html"))));
     const QString message = QStringLiteral("Kullanıcı kodu veya parola hatalı \"x\"");
     h->evalChrom(QStringLiteral("alert(%1)").arg(QStringLiteral("'Kullanıcı kodu veya parola hatalı \"x\"'")));
-    EXPECT_EQ(h->session.gLoginHata, message);
-    EXPECT_TRUE(h->session.gHataOlustu);
+    EXPECT_EQ(loginFlow(h->session).gLoginHata, message);
+    EXPECT_TRUE(runState(h->session).gHataOlustu);
     // A confirm gets the "cancel" answer at once.
     EXPECT_EQ(h->evalChrom(QStringLiteral("confirm('Parola?')")).toBool(), false);
-    EXPECT_EQ(h->session.gLoginHata, QStringLiteral("Parola?"));
+    EXPECT_EQ(loginFlow(h->session).gLoginHata, QStringLiteral("Parola?"));
 }
 
 struct ScriptErrorCase {

@@ -6,6 +6,7 @@
 #include "runtime/Environment.h"
 #include "session/Session.h"
 #include "support/Fakes.h"
+#include "login/LoginFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ struct CaptchaRig {
             etb::CommandLine({etb::kLaunchToken, "KULLANICI1", "parola1", "sifre1", "Giriş", "KullaniciGirisi", "",
                               "", "", "", "", ""}));
         session->MemLog.open();
-        session->gKullaniciGirisi = true;
+        loginFlow(*session).gKullaniciGirisi = true;
         http.answer = [](const etb::HttpRequest&) {
             etb::HttpResponse r;
             r.transferOk = true;
@@ -115,18 +116,18 @@ TEST_P(CaptchaOnTheLoginPage, FollowsWhatTheFramesGive) {
     etb::Session& s = *r.session;
     r.web.frames = c.frames;
 
-    const bool shown = s.fn_ShowCaptchaKodu();
+    const bool shown = loginFlow(s).fn_ShowCaptchaKodu();
 
     EXPECT_EQ(shown, !QString::fromUtf8(c.id).isEmpty());
     for (etb::Ctl ctl : kCaptchaControls)
         EXPECT_EQ(r.ui.controlVisible(ctl), c.shown) << etb::ctlName(ctl).toStdString();
-    EXPECT_EQ(s.CaptchaIDValue.toStdString(), c.id);
+    EXPECT_EQ(loginFlow(s).CaptchaIDValue.toStdString(), c.id);
     EXPECT_EQ(joined(r.dialogs.texts()), joined(c.messages));
     EXPECT_EQ(r.http.requests.size(), shown ? 1 : 0);
 
     // The login with an empty code field.
     r.dialogs.boxes.clear();
-    const bool sent = s.pr_VedopGiris();
+    const bool sent = loginFlow(s).pr_VedopGiris();
     EXPECT_EQ(sent, !c.codeAsked);
     EXPECT_EQ(r.loginSent(), !c.codeAsked);
     EXPECT_EQ(joined(r.dialogs.texts()), c.codeAsked ? joined({kCodeMissing}) : std::string());
@@ -144,14 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CaptchaOnTheLoginPage, RefreshAfterAnUnreadableIdFetchesTheCaptcha) {
     CaptchaRig r;
     etb::Session& s = *r.session;
-    s.fn_ShowCaptchaKodu();
+    loginFlow(s).fn_ShowCaptchaKodu();
     ASSERT_EQ(joined(r.dialogs.texts()), joined({kNotLoaded}));
     EXPECT_EQ(r.ui.focused, etb::Ctl::BtnCapthcaYenile);
 
     r.web.frames = QStringList{QStringLiteral("<input type=\"hidden\" id=\"cid\" value=\"k2M9\">")};
-    s.BtnCapthcaYenileClick();
+    loginFlow(s).BtnCapthcaYenileClick();
 
-    EXPECT_EQ(s.CaptchaIDValue.toStdString(), "k2M9");
+    EXPECT_EQ(loginFlow(s).CaptchaIDValue.toStdString(), "k2M9");
     EXPECT_EQ(joined(r.dialogs.texts()), joined({kNotLoaded}));   // nothing more to tell
     ASSERT_EQ(r.http.requests.size(), 1);
     EXPECT_EQ(r.ui.focused, etb::Ctl::EdtDogrulamaKodu);

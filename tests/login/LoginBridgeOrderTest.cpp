@@ -8,6 +8,8 @@
 #include "operations/Registry.h"
 #include "operations/tebligat/TebligatState.h"
 #include "support/Fakes.h"
+#include "login/LoginFlow.h"
+#include "login/ViewEvents.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -32,7 +34,7 @@ struct OrderRig : FakeServices {
         session->MemLog.open();
         // What the start-up keeps of the e-notification check's row (its login prologue).
         session->running = runningOperation(operationFor(session->cmd.keyword()));
-        session->gKullaniciGirisi = true;
+        loginFlow(*session).gKullaniciGirisi = true;
         tebligatState(*session).gETebligatKontrolIcinAcildi = true;
         chrom.current = QUrl(QStringLiteral("http://127.0.0.1:9/"));
         chrom.onScript = [this](const QString& code) {
@@ -48,12 +50,12 @@ struct OrderRig : FakeServices {
 
     // The views' own delivery: the load end at once, the address change through a queued call
     // (the acting view's address is the new one from then on).
-    void loadStart() { session->guard([this] { session->ChromLoadStart(); }); }
-    void loadEnd() { session->guard([this] { session->ChromLoadEnd(); }); }
-    void loadError() { session->guard([this] { session->ChromLoadError(QStringLiteral("net::ERR_EMPTY_RESPONSE")); }); }
+    void loadStart() { session->guard([this] { viewEvents(*session).ChromLoadStart(); }); }
+    void loadEnd() { session->guard([this] { viewEvents(*session).ChromLoadEnd(); }); }
+    void loadError() { session->guard([this] { viewEvents(*session).ChromLoadError(QStringLiteral("net::ERR_EMPTY_RESPONSE")); }); }
     void addressChange(const QUrl& url) {
         chrom.current = url;
-        session->post([s = session.get(), url] { s->ChromAddressChange(url); });
+        session->post([s = session.get(), url] { viewEvents(*s).ChromAddressChange(url); });
     }
 
     QStringList log() const {
@@ -95,10 +97,10 @@ TEST_P(BridgeOrder, TheAcceptedLoginIsNotLost) {
     };
 
     bool loggedIn = false;
-    r.session->guard([&] { loggedIn = r.session->pr_OturumAc(); });
+    r.session->guard([&] { loggedIn = loginFlow(*r.session).pr_OturumAc(); });
 
     EXPECT_TRUE(loggedIn);
-    EXPECT_TRUE(r.session->gGirisBasarili);
+    EXPECT_TRUE(loginFlow(*r.session).gGirisBasarili);
     EXPECT_EQ(r.web.navigations, QVector<QUrl>{kLoggedIn});
     EXPECT_TRUE(r.ui.hidden);
     EXPECT_TRUE(r.dialogs.boxes.isEmpty());
@@ -128,10 +130,10 @@ TEST(BridgeOrder, ALoadErrorAfterTheMirrorStillEndsTheLogin) {
     };
 
     bool loggedIn = true;
-    r.session->guard([&] { loggedIn = r.session->pr_OturumAc(); });
+    r.session->guard([&] { loggedIn = loginFlow(*r.session).pr_OturumAc(); });
 
     EXPECT_FALSE(loggedIn);
-    EXPECT_FALSE(r.session->gGirisBasarili);
+    EXPECT_FALSE(loginFlow(*r.session).gGirisBasarili);
     EXPECT_EQ(r.web.navigations, QVector<QUrl>{kLoggedIn});
     EXPECT_FALSE(r.ui.hidden);
     EXPECT_TRUE(r.dialogs.boxes.isEmpty());

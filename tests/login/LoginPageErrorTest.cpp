@@ -7,6 +7,7 @@
 
 #include "app/MainForm.h"
 #include "session/Session.h"
+#include "login/LoginFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,11 @@ TEST_P(ApplicationPageError, EndsTheOperationSilently) {
     ASSERT_TRUE(run.launch(run.arguments(QString::fromUtf8(c.keyword))));
     etb::Session& s = run.session();
     if (c.afterWrongCode) {
-        const QString first = s.CaptchaIDValue;
+        const QString first = loginFlow(s).CaptchaIDValue;
         run.typeCode(QStringLiteral("YANLIS"));
         run.press(c.button);
         const auto newCaptcha = [&] {
-            return s.CaptchaIDValue != first && !s.CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(s.CaptchaIDValue);
+            return loginFlow(s).CaptchaIDValue != first && !loginFlow(s).CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(loginFlow(s).CaptchaIDValue);
         };
         ASSERT_TRUE(run.waitUntil(newCaptcha, 10000));
         ASSERT_EQ(run.site.eventsOfKind(QStringLiteral("login-rejected")).size(), 1);
@@ -53,7 +54,7 @@ TEST_P(ApplicationPageError, EndsTheOperationSilently) {
     const QStringList log = run.logLines();
     EXPECT_FALSE(log.filter(QStringLiteral("Sayfa yüklenirken hata oluştu.")).isEmpty()) << log.join('|').toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Sistem başarıyla giriş yapıldı."))) << log.join('|').toStdString();
-    EXPECT_FALSE(s.gGirisBasarili);
+    EXPECT_FALSE(loginFlow(s).gGirisBasarili);
     EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(run.form().activePage(), etb::Page::TSGiris);
     EXPECT_TRUE(run.form().isShowing());
@@ -116,7 +117,7 @@ TEST_P(ApplicationPageAlert, EndsTheOperationAtTheAlert) {
     const QStringList texts = run.dialogs.texts();
     ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts[0].startsWith(notice)) << texts[0].toStdString();
-    EXPECT_FALSE(run.session().gGirisBasarili);
+    EXPECT_FALSE(loginFlow(run.session()).gGirisBasarili);
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("menu")).isEmpty());
     // The session the site opened is ended (once; both views click the logout).
     int ended = 0;

@@ -7,6 +7,8 @@
 
 #include "app/MainForm.h"
 #include "session/Session.h"
+#include "login/LoginFlow.h"
+#include "session/RunState.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +64,8 @@ TEST_P(WrongCredentials, ReportedWithTheSiteTextThenClosed) {
     ASSERT_TRUE(alert.contains(QString::fromUtf8(c.word))) << alert.toStdString();
     EXPECT_EQ(run.dialogs.texts(), QStringList{alert + QStringLiteral("\r\n") + kCheckCredentials});
     EXPECT_EQ(run.logLines().count(alert), 1);
-    EXPECT_FALSE(run.session().gGirisBasarili);
-    EXPECT_EQ(run.session().gDogurlamaKoduHatasi, 0);
+    EXPECT_FALSE(loginFlow(run.session()).gGirisBasarili);
+    EXPECT_EQ(loginFlow(run.session()).gDogurlamaKoduHatasi, 0);
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("login")).isEmpty());
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("logout")).isEmpty());
 }
@@ -87,7 +89,7 @@ TEST(WrongCode, NewCaptchaFourTimesThenTheProgramEnds) {
 
     for (int attempt = 1; attempt <= 5; ++attempt) {
         SCOPED_TRACE(attempt);
-        const QString shown = s.CaptchaIDValue;
+        const QString shown = loginFlow(s).CaptchaIDValue;
         ASSERT_FALSE(run.site.captchaCode(shown).isEmpty()) << "the site does not know id " << shown.toStdString();
         run.typeCode(wrong);
         run.press(etb::Control("BtnGirisYap"));
@@ -102,9 +104,9 @@ TEST(WrongCode, NewCaptchaFourTimesThenTheProgramEnds) {
         if (attempt < 5) {
             // The login page again, with a new picture whose id is written into the acting view.
             ASSERT_TRUE(run.waitUntil(
-                [&] { return s.CaptchaIDValue != shown && !s.CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(s.CaptchaIDValue); },
+                [&] { return loginFlow(s).CaptchaIDValue != shown && !loginFlow(s).CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(loginFlow(s).CaptchaIDValue); },
                 10000));
-            EXPECT_EQ(s.gDogurlamaKoduHatasi, attempt);
+            EXPECT_EQ(loginFlow(s).gDogurlamaKoduHatasi, attempt);
             EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(run.form().focusWidget(), run.form().control(Ctl::EdtDogrulamaKodu));
             EXPECT_FALSE(run.closed());
@@ -127,22 +129,22 @@ TEST(WrongCode, TheNewCaptchaLetsTheNextCodeIn) {
     ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("Giriş"), QStringLiteral("TCKimlikNoGirisi"))));
     etb::Session& s = run.session();
     fillTcFields(run);
-    const QString first = s.CaptchaIDValue;
+    const QString first = loginFlow(s).CaptchaIDValue;
     run.typeCode(QStringLiteral("YANLIS"));
     run.press(etb::Control("BtnGirisYapTC"));
     ASSERT_TRUE(run.waitUntil(
-        [&] { return s.CaptchaIDValue != first && !s.CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(s.CaptchaIDValue); },
+        [&] { return loginFlow(s).CaptchaIDValue != first && !loginFlow(s).CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(loginFlow(s).CaptchaIDValue); },
         10000));
     EXPECT_EQ(run.form().focusWidget(), run.form().control(Ctl::EdtDogrulamaKoduTC));
 
     run.typeCode(run.captchaCode());
     run.press(etb::Control("BtnGirisYapTC"));
 
-    EXPECT_TRUE(s.gGirisBasarili);
+    EXPECT_TRUE(loginFlow(s).gGirisBasarili);
     const QList<QJsonObject> logins = run.site.eventsOfKind(QStringLiteral("login"));
     ASSERT_EQ(logins.size(), 1);
     EXPECT_EQ(logins.first().value(QStringLiteral("values")).toObject().value(QStringLiteral("cid")).toString(),
-              s.CaptchaIDValue);
+              loginFlow(s).CaptchaIDValue);
     EXPECT_EQ(run.form().activePage(), etb::Page::TSWeb);
     EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(run.closed());
@@ -174,8 +176,8 @@ TEST_P(NoAnswer, TimeOutMessageAndTheWindowStaysOpen) {
     EXPECT_EQ(run.dialogs.texts(), QStringList{kNoServer});
     EXPECT_EQ(run.logLines().contains(kNoServer), c.logged);
     EXPECT_EQ(run.site.eventsOfKind(QStringLiteral("login-held")).size(), 1);
-    EXPECT_TRUE(s.gHataOlustu);
-    EXPECT_FALSE(s.gGirisBasarili);
+    EXPECT_TRUE(runState(s).gHataOlustu);
+    EXPECT_FALSE(loginFlow(s).gGirisBasarili);
     // The operation stopped there: still on the login page, shown, and not closing.
     EXPECT_EQ(run.form().activePage(), etb::Page::TSGiris);
     EXPECT_TRUE(run.form().isShowing());
@@ -203,14 +205,14 @@ TEST(LateAnswer, TheCloseStillLogsOut) {
 
     run.press(etb::Control("BtnGirisYap"));
     EXPECT_EQ(run.dialogs.texts(), QStringList{kNoServer});
-    ASSERT_TRUE(run.waitUntil([&] { return s.gGirisBasarili; }, 10000)) << "the late answer was not followed";
+    ASSERT_TRUE(run.waitUntil([&] { return loginFlow(s).gGirisBasarili; }, 10000)) << "the late answer was not followed";
     const QList<QJsonObject> logins = run.site.eventsOfKind(QStringLiteral("login"));
     ASSERT_EQ(logins.size(), 1);
     const QString token = logins.first().value(QStringLiteral("token")).toString();
 
     run.press(etb::Control("BtnGirisYap"));
     EXPECT_EQ(run.dialogs.texts(), (QStringList{kNoServer, kNoServer}));
-    EXPECT_FALSE(s.gGirisBasarili);
+    EXPECT_FALSE(loginFlow(s).gGirisBasarili);
 
     run.press(Ctl::BtnKapat);
     ASSERT_TRUE(run.waitClosed());

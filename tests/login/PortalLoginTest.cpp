@@ -7,6 +7,7 @@
 #include "app/MainForm.h"
 #include "login/Portal.h"
 #include "session/Session.h"
+#include "login/LoginFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST(PortalLogin, LogsInMirrorsAndLogsOutAtClose) {
     EXPECT_EQ(s.s.web.url().path(), QStringLiteral("/portal/anasayfa"));
 
     // No captcha and no application login in this mode.
-    EXPECT_TRUE(s.CaptchaIDValue.isEmpty());
+    EXPECT_TRUE(loginFlow(s).CaptchaIDValue.isEmpty());
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("captcha-image")).isEmpty());
     EXPECT_TRUE(loginCalls(run).isEmpty());
     EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();

@@ -10,6 +10,7 @@
 #include "session/Session.h"
 #include "support/HostDbFiles.h"
 #include "support/ToolRun.h"
+#include "session/RunState.h"
 
 #include <QAbstractItemModel>
 #include <QDirIterator>
@@ -436,7 +437,7 @@ RunResult contract(const ContractCase& c, const Pace& pace) {
     for (const QJsonObject& g : getirs)
         if (g.value(QStringLiteral("vergiNo")).toString() != QStringLiteral("1234567890"))
             wrong << QStringLiteral("\"Getir\" with \"%1\"").arg(g.value(QStringLiteral("vergiNo")).toString());
-    const bool running = run.session().operationRunning();
+    const bool running = runState(run.session()).operationRunning;
     run.press(etb::Ctl::BtnKapat);
     if (!run.waitClosed(20000))
         wrong << QStringLiteral("the form did not close when the person closed it");

@@ -7,6 +7,7 @@
 #include "runtime/Environment.h"
 #include "app/MainForm.h"
 #include "session/Session.h"
+#include "login/LoginFlow.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -82,10 +83,10 @@ bool ToolRun::launch(const QStringList& arguments) {
     return true;
 }
 
-QString ToolRun::captchaCode() { return site.captchaCode(session().CaptchaIDValue); }
+QString ToolRun::captchaCode() { return site.captchaCode(loginFlow(session()).CaptchaIDValue); }
 
 void ToolRun::typeCode(const QString& code) {
-    setText(session().gTCKimlikNoGirisi ? etb::Ctl::EdtDogrulamaKoduTC : etb::Ctl::EdtDogrulamaKodu, code);
+    setText(loginFlow(session()).gTCKimlikNoGirisi ? etb::Ctl::EdtDogrulamaKoduTC : etb::Ctl::EdtDogrulamaKodu, code);
 }
 
 void ToolRun::setText(const etb::Control& control, const QString& text) { form().setText(control, text); }

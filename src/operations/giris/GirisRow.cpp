@@ -2,6 +2,7 @@
 
 #include "operations/Registry.h"
 #include "session/Session.h"
+#include "login/LoginFlow.h"
 
 namespace etb {
 
@@ -17,7 +18,7 @@ const OperationRow& girisRow() {
                      .maximizeOnSuccess = true,
                      .logSuccess = false,
                      .clearsLoginHata = true},
-        .run = [](Session& s) { s.BtnGirisYapClick(); },
+        .run = [](Session& s) { loginFlow(s).BtnGirisYapClick(); },
     };
     return row;
 }

@@ -8,6 +8,9 @@
 #include "operations/levha/LevhaState.h"
 #include "operations/levha/LevhaStatements.h"
 #include "runtime/Timing.h"
+#include "login/LoginFlow.h"
+#include "session/Evidence.h"
+#include "session/RunState.h"
 
 namespace etb {
 
@@ -27,7 +30,7 @@ enum class CompanyEnd {
 void companyFailed(Session& session, const QString& line) {
     session.pr_LogYaz(line);
     // The page as it stood at the batch's first failure.
-    session.keepEvidence(QStringLiteral("the tax plate batch: ") + line);
+    keepEvidence(session, QStringLiteral("the tax plate batch: ") + line);
     levhaState(session).failures << line;
 }
 
@@ -208,8 +211,8 @@ void BtnEVergiLevhasiClick(Session& session) {
     } nobodyWaits{st};
 
     // Log in (the form is hidden before the wait for the site's answer).
-    session.pr_OturumAc();
-    if (!session.gGirisBasarili)
+    loginFlow(session).pr_OturumAc();
+    if (!loginFlow(session).gGirisBasarili)
         return;
 
     // The plate page: the menu item, the entry, the entry again and its list item.
@@ -226,7 +229,7 @@ void BtnEVergiLevhasiClick(Session& session) {
     // The companies of the key list.
     levhaState(session).gEVergiLevhasiIndirilenFirmaListesi.clear();
     st.failures.clear();
-    const CompanyListQuery companyQuery = QFirmalarListesi(session.gKlavuzListesi);
+    const CompanyListQuery companyQuery = QFirmalarListesi(runState(session).gKlavuzListesi);
     const QVector<PlateCompany> companies = plateCompanies(session.s.db.read(companyQuery.statement, {}));
     if (companies.isEmpty()) {
         session.pr_LogYaz(emptyCompanyListLine(companyQuery.text));
@@ -245,7 +248,7 @@ void BtnEVergiLevhasiClick(Session& session) {
             session.s.waiter.pumpOnce(0);
             const PlateCompany& company = companies.at(i);
             progress.at(i + 1, company.klavuz);
-            session.gKlavuz = company.klavuz;
+            runState(session).gKlavuz = company.klavuz;
             session.pr_LogYaz(companyStartLine(company.klavuz));
             // A page that fails for one company is that company's failure; the batch goes on.
             CompanyEnd end = CompanyEnd::Next;
@@ -326,7 +329,7 @@ bool fetchPlate(Session& session, const PlateNaming& naming, const QString& addr
     QByteArray body;
     QString reason = fetchDocument(session.s.http, address, &body);
     if (reason.isEmpty())
-        reason = savePlate(session.gAnaDizin, naming, body);
+        reason = savePlate(runState(session).gAnaDizin, naming, body);
     // The lines every downloaded document gets, then the name the site suggested.
     if (!reason.isEmpty()) {
         session.pr_LogYaz(documentFailedLine(suggestedName, reason));
@@ -334,7 +337,7 @@ bool fetchPlate(Session& session, const PlateNaming& naming, const QString& addr
         levhaState(session).failures << naming.klavuz + QStringLiteral(" Vergi levhası indirilemedi: ") + reason;
         return false;
     }
-    const QString name = platePaths(session.gAnaDizin, naming).fileName;
+    const QString name = platePaths(runState(session).gAnaDizin, naming).fileName;
     levhaState(session).gEVergiLevhasiIndirilenFirmaListesi << downloadedPlateLine(naming.klavuz, naming.year);
     session.pr_LogYaz(documentSavedLine(name));
     session.pr_LogYaz(suggestedName);

@@ -6,6 +6,8 @@
 #include "operations/pos/PosStatements.h"
 #include "runtime/Timing.h"
 #include "session/Session.h"
+#include "login/LoginFlow.h"
+#include "session/Evidence.h"
 
 #include <exception>
 
@@ -20,7 +22,7 @@ const QString kNotWritten = QStringLiteral(" Kdv tablosuna yazılmadı.");
 // which the host gets back, and the same text shown to the person.
 void posFailed(Session& session, const QString& line) {
     session.pr_LogYaz(line);
-    session.keepEvidence(QStringLiteral("the POS query: ") + line);
+    keepEvidence(session, QStringLiteral("the POS query: ") + line);
     HataMesaji(session.s.dialogs, line);
 }
 
@@ -159,8 +161,8 @@ void BtnPosKontrolClick(Session& session) {
 
     // Log in; on failure the prologue has said what there is to say and the form stays on its
     // login page.
-    session.pr_OturumAc();
-    if (!session.gGirisBasarili)
+    loginFlow(session).pr_OturumAc();
+    if (!loginFlow(session).gGirisBasarili)
         return;
 
     // From here on the form is hidden: however the run ends, the form is closed.

@@ -4,6 +4,9 @@
 #include "operations/sgk/SgkState.h"
 #include "operations/sgk/SgkStatements.h"
 #include "runtime/Timing.h"
+#include "login/LoginFlow.h"
+#include "session/Evidence.h"
+#include "session/RunState.h"
 
 #include <optional>
 
@@ -31,7 +34,7 @@ void awaitMenuElement(Session& s, const QString& text, const QString& cls) {
     if (there)
         return;
     waitPanel(s, false);
-    s.elementNeverCame(text);
+    s.driver.elementNeverCame(text);
     throw SilentAbort{};
 }
 
@@ -94,7 +97,7 @@ void newRecordAndTaxpayerWindow(Session& s) {
     }
     if (!clicked) {
         s.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"Yeni Kayıt\" (csc-button); işlem yapılamadı."));
-        s.keepEvidence(QStringLiteral("the SGK merge: the \"Yeni Kayıt\" button"));
+        keepEvidence(s, QStringLiteral("the SGK merge: the \"Yeni Kayıt\" button"));
         BilgiMesaji(s.s.dialogs, QStringLiteral("\"Yeni Kayıt\" düğmesi sayfaya gelmedi. Lütfen sitede elle basınız."));
         return;
     }
@@ -108,7 +111,7 @@ void newRecordAndTaxpayerWindow(Session& s) {
         }
         s.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: mükellef seçim düğmesi (rel=\"tcknvknSec\"); "
                                    "işlem yapılamadı."));
-        s.keepEvidence(QStringLiteral("the SGK merge: the new form's taxpayer selection button"));
+        keepEvidence(s, QStringLiteral("the SGK merge: the new form's taxpayer selection button"));
     } catch (const DomError& e) {
         s.pr_LogYaz(QStringLiteral("Mükellef seçim düğmesi tıklanamadı: ") + QString::fromUtf8(e.what()));
     }
@@ -161,9 +164,9 @@ Query answerQuery() {
 void BtnVergiNoSgkBirlestirClick(Session& s) {
     // The field checks, the login and its wait; a rejected login is reported as every
     // operation reports it, and the form closes.
-    if (!s.pr_OturumAc()) {
-        if (s.gHataOlustu && !s.gLoginHata.isEmpty() && !s.codeRejected) {
-            BilgiMesaji(s.s.dialogs, s.gLoginHata + QStringLiteral("\r\n") +
+    if (!loginFlow(s).pr_OturumAc()) {
+        if (runState(s).gHataOlustu && !loginFlow(s).gLoginHata.isEmpty() && !loginFlow(s).codeRejected) {
+            BilgiMesaji(s.s.dialogs, loginFlow(s).gLoginHata + QStringLiteral("\r\n") +
                                          QStringLiteral("Kullanıcı bilgilerinizi kontrol edip tekrar deneyiniz."));
             s.s.ui.requestClose();
         }
@@ -178,10 +181,10 @@ void BtnVergiNoSgkBirlestirClick(Session& s) {
         d.Sure, d.Sure2, [&s] { return s.s.web.readyState() < 4; },
         [&s] {
             s.pr_LogYaz(QStringLiteral("Okuma görünümündeki sayfa yüklenmedi; işlem sonlandırıldı."));
-            s.keepEvidence(QStringLiteral("BtnVergiNoSgkBirlestirClick: the reading view's document complete"));
+            keepEvidence(s, QStringLiteral("BtnVergiNoSgkBirlestirClick: the reading view's document complete"));
             BilgiMesaji(s.s.dialogs, QStringLiteral("Sayfa yüklenemedi!... Lütfen işlemi tekrarlayınız."));
-            s.pr_GuvenliCikis();
-            s.gHataOlustu = true;
+            s.driver.pr_GuvenliCikis();
+            runState(s).gHataOlustu = true;
         },
         QStringLiteral("BtnVergiNoSgkBirlestirClick: the reading view's document complete"));
 
@@ -190,19 +193,19 @@ void BtnVergiNoSgkBirlestirClick(Session& s) {
     d.Sure = s.s.waiter.now();
     awaitMenuElement(s, kMenuText, kMenuClass);
     waitPanel(s, false);
-    if (s.gHataOlustu)
+    if (runState(s).gHataOlustu)
         return;
     waitPanel(s, true);
     s.pr_SureBekle(Pause::SgkMenuBeforeClick);
     if (!d.fn_ElemanBulTikla(kMenuText, kMenuClass, QString(), false))
         s.pr_LogYaz(QStringLiteral("\"") + kMenuText + QStringLiteral("\" tıklanamadı."));
-    if (s.gHataOlustu)
+    if (runState(s).gHataOlustu)
         return;
     waitPanel(s, true);
     const QString newEntry = kMenuText + QStringLiteral(" Yeni");
     awaitMenuElement(s, newEntry, QString());
     waitPanel(s, false);
-    if (s.gHataOlustu)
+    if (runState(s).gHataOlustu)
         return;
     waitPanel(s, true);
     if (!d.fn_ElemanBulTikla(newEntry, QString(), QString(), false))
@@ -301,7 +304,7 @@ void BtnSubeBilgisiniAktarClick(Session& s) {
         notSet << f.field;
     }
     if (!notSet.isEmpty())
-        s.keepEvidence(QStringLiteral("the SGK merge: fields that took no value: ") + notSet.join(QStringLiteral(", ")));
+        keepEvidence(s, QStringLiteral("the SGK merge: fields that took no value: ") + notSet.join(QStringLiteral(", ")));
     // The message that ends the transfer names the fields the person has to complete.
     auto tellNotSet = [&] {
         if (!notSet.isEmpty())
@@ -333,7 +336,7 @@ void BtnSubeBilgisiniAktarClick(Session& s) {
     if (!s.driver.awaitElement(answer, QStringLiteral("the site's window answering \"Kaydet\""), Pause::WaitLimit)) {
         s.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"Kaydet\" için sitenin cevap penceresi; "
                                    "kaydın sonucu bilinmiyor."));
-        s.keepEvidence(QStringLiteral("BtnSubeBilgisiniAktarClick: the site's window answering \"Kaydet\""));
+        keepEvidence(s, QStringLiteral("BtnSubeBilgisiniAktarClick: the site's window answering \"Kaydet\""));
         BilgiMesaji(s.s.dialogs, QStringLiteral("Sitenin kayıt cevabı gelmedi. Lütfen kaydın durumunu sitede kontrol "
                                                 "ediniz."));
         tellNotSet();
@@ -345,7 +348,7 @@ void BtnSubeBilgisiniAktarClick(Session& s) {
     bool confirmed = false;
     const Query& popups = answer;
     for (;;) {
-        if (s.closeHandled())
+        if (runState(s).closeHandled)
             throw SilentAbort{};
         QVector<Element> open;
         try {

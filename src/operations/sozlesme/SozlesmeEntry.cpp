@@ -4,6 +4,9 @@
 #include "operations/sozlesme/SozlesmeMenu.h"
 #include "runtime/Timing.h"
 #include "session/Session.h"
+#include "login/LoginFlow.h"
+#include "session/Evidence.h"
+#include "session/RunState.h"
 
 namespace etb {
 
@@ -59,8 +62,8 @@ void runContractForm(Session& session, ContractForm form) {
     const IndicatorsRunning indicators(session.s.ui);
 
     // Log in; the prologue maximizes the form and brings the operation's view to the front.
-    session.pr_OturumAc();
-    if (!session.gGirisBasarili)
+    loginFlow(session).pr_OturumAc();
+    if (!loginFlow(session).gGirisBasarili)
         return;
 
     // The menu item, then the form's entry, both within one wait budget started at the menu
@@ -81,7 +84,7 @@ void runContractForm(Session& session, ContractForm form) {
     QVector<FillStep> filled;
     QStringList notDone;
     for (const ContractRead read : contractReads(form)) {
-        readInto(session.s.db, read, session.gKlavuz, &values);
+        readInto(session.s.db, read, runState(session).gKlavuz, &values);
         for (const FillStep& step : blockSteps(form, read, values)) {
             if (!performFillStep(driver, step))
                 notDone << step.name;
@@ -103,7 +106,7 @@ void runContractForm(Session& session, ContractForm form) {
             notDone << step.name;
     }
     if (!notDone.isEmpty()) {
-        session.keepEvidence(QStringLiteral("the contract form: fields that did not take their value: ") +
+        keepEvidence(session, QStringLiteral("the contract form: fields that did not take their value: ") +
                              notDone.join(QStringLiteral(", ")));
         BilgiMesaji(session.s.dialogs, QStringLiteral("Formda şu alanlar doldurulamadı: ") +
                                            notDone.join(QStringLiteral(", ")) +

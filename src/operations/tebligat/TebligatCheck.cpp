@@ -6,6 +6,9 @@
 #include "browser/ChromScripts.h"
 #include "operations/tebligat/TebligatMenuRows.h"
 #include "browser/ReadingView.h"
+#include "login/LoginFlow.h"
+#include "session/Evidence.h"
+#include "session/RunState.h"
 
 #include <QDir>
 #include <functional>
@@ -84,15 +87,15 @@ void BtnETebligatKontrolClick(Session& session) {
     const IndicatorsRunning indicators(session.s.ui);
 
     // Log in; on failure the prologue has said what there is to say.
-    session.pr_OturumAc();
-    if (!session.gGirisBasarili)
+    loginFlow(session).pr_OturumAc();
+    if (!loginFlow(session).gGirisBasarili)
         return;
 
     // From here on the form is hidden: however the run ends, the form is closed.
     const FormClosedAtEnd closeAtEnd(session.s.ui);
 
     // The e-notification menu item, then its click.
-    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::tebligatMenu()) || session.gHataOlustu)
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::tebligatMenu()) || runState(session).gHataOlustu)
         return;
     // The notification page is there once its "Okunan Tebligatlar" tab shows.
     if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::tebligatOkunan()))
@@ -110,7 +113,7 @@ void BtnETebligatKontrolClick(Session& session) {
             Pause::ListLimit, polled([&session] { return tebligatListAnswered(session); }, &lastError))) {
         const QString text = QStringLiteral("Tebligat listesi sayfada belirmedi; tebligatlar kontrol edilemedi.");
         session.pr_LogYaz(withError(text, lastError));
-        session.keepEvidence(QStringLiteral("BtnETebligatKontrolClick: the notification list never came"));
+        keepEvidence(session, QStringLiteral("BtnETebligatKontrolClick: the notification list never came"));
         BilgiMesaji(session.s.dialogs, text + QStringLiteral(" Lütfen daha sonra tekrar deneyiniz."));
         return;
     }
@@ -147,8 +150,8 @@ void pr_ETebligatKontrolIslemleri(Session& session) {
     // Opening an envelope is the site's evidence that the notification was read, and its
     // deadlines start: nothing is opened unless its document can be saved.
     QString reason;
-    if (!dataFolderTakesFiles(session.gAnaDizin, &reason)) {
-        const QString folder = QDir::toNativeSeparators(session.gAnaDizin);
+    if (!dataFolderTakesFiles(runState(session).gAnaDizin, &reason)) {
+        const QString folder = QDir::toNativeSeparators(runState(session).gAnaDizin);
         session.pr_LogYaz(QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor: ") + folder +
                   QStringLiteral(" (") + reason + QStringLiteral("). Zarflar açılmadı."));
         BilgiMesaji(session.s.dialogs, QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor:\r\n") +
@@ -204,7 +207,7 @@ void pr_ETebligatKontrolIslemleri(Session& session) {
             // must learn just as it learns of a failed download. With no suggested name, the
             // row keeps the document's own name.
             session.pr_LogYaz(QLatin1Char('"') + name + QStringLiteral("\" isimli tebligat için indirme başlamadı."));
-            session.keepEvidence(QStringLiteral("the notification download: no download started for ") + name);
+            keepEvidence(session, QStringLiteral("the notification download: no download started for ") + name);
             row.BELGE_FILE_NAME = name.left(50);
             result = kFailed;
         }
@@ -260,7 +263,7 @@ void pr_ZarfAc(Session& session, const QString& id) {
             session.pr_LogYaz(withError(QStringLiteral("Zarf açılamadı (") + id +
                                             QStringLiteral("): site zarfa cevap vermedi."),
                                         lastError));
-            session.keepEvidence(QStringLiteral("pr_ZarfAc: the site's answer to the envelope ") + id);
+            keepEvidence(session, QStringLiteral("pr_ZarfAc: the site's answer to the envelope ") + id);
             return;
         }
         answer(confirmClass, confirmWords, QStringLiteral("Kabul Et ve Oku"));
@@ -271,7 +274,7 @@ void pr_ZarfAc(Session& session, const QString& id) {
             session.pr_LogYaz(withError(QStringLiteral("Zarf açılamadı (") + id +
                                             QStringLiteral("): belgesi listede belirmedi."),
                                         lastError));
-            session.keepEvidence(QStringLiteral("pr_ZarfAc: the document of the envelope ") + id);
+            keepEvidence(session, QStringLiteral("pr_ZarfAc: the document of the envelope ") + id);
             return;
         }
         answer(QStringLiteral("cs-popup-window iv"), QStringLiteral("BaşarılıxZarf açma işlemi başarıyla tamamlandı"),

@@ -6,6 +6,8 @@
 #include "runtime/Timing.h"
 #include "session/FormUi.h"
 #include "session/Session.h"
+#include "login/LoginFlow.h"
+#include "session/Evidence.h"
 
 namespace debt {
 
@@ -26,7 +28,7 @@ const MenuStep& debtMenuItem() {
 
 void failed(Session& session, const QString& line) {
     session.pr_LogYaz(line);
-    session.keepEvidence(QStringLiteral("the debt status: ") + line);
+    keepEvidence(session, QStringLiteral("the debt status: ") + line);
     HataMesaji(session.s.dialogs, line);
 }
 
@@ -53,8 +55,8 @@ void readTotal(Session& session) {
 
 void debtStatusClick(Session& session) {
     const IndicatorsRunning indicators(session.s.ui);
-    session.pr_OturumAc();
-    if (!session.gGirisBasarili)
+    loginFlow(session).pr_OturumAc();
+    if (!loginFlow(session).gGirisBasarili)
         return;
     // From here on the form is hidden: however the run ends, the form is closed.
     const FormClosedAtEnd closeAtEnd(session.s.ui);

@@ -5,6 +5,8 @@
 #include "app/MainForm.h"
 #include "session/Session.h"
 #include "support/ToolRun.h"
+#include "login/LoginFlow.h"
+#include "session/RunState.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -217,7 +219,7 @@ TEST_P(PosQuery, WritesTheMonthsTotalOrNothing) {
         for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("menu")))
             menuClicked = menuClicked || e.value(QStringLiteral("item")).toString() == QStringLiteral("Mükellef Dosyası");
         EXPECT_TRUE(menuClicked);
-        EXPECT_TRUE(run.session().gHataOlustu);
+        EXPECT_TRUE(runState(run.session()).gHataOlustu);
         // The element waited for, in the log and in the message.
         const QString element = QString::fromUtf8(c.said);
         EXPECT_TRUE(log.contains(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + element +
@@ -227,7 +229,7 @@ TEST_P(PosQuery, WritesTheMonthsTotalOrNothing) {
         break;
     }
     case End::LoginRefused:
-        EXPECT_FALSE(run.session().gGirisBasarili);
+        EXPECT_FALSE(loginFlow(run.session()).gGirisBasarili);
         EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("menu")).isEmpty());
         ASSERT_EQ(dialogs.size(), 1);
         EXPECT_TRUE(dialogs.first().startsWith(c.extra.value(QStringLiteral("loginAlert")).toString()));

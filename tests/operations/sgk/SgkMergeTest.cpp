@@ -8,6 +8,8 @@
 #include "runtime/Timing.h"
 #include "session/Session.h"
 #include "support/ToolRun.h"
+#include "login/LoginFlow.h"
+#include "session/RunState.h"
 
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -381,7 +383,7 @@ TEST_P(SgkMenuBudget, TheItemAndTheEntryShareOneWaitBudget) {
     run.press(etb::Control("BtnVergiNoSgkBirlestir"));
     const qint64 took = clock.elapsed();
 
-    EXPECT_TRUE(run.session().gGirisBasarili);
+    EXPECT_TRUE(loginFlow(run.session()).gGirisBasarili);
     const QString entry = menu + QStringLiteral(" Yeni");
     if (c.reached)
         EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
@@ -397,14 +399,14 @@ TEST_P(SgkMenuBudget, TheItemAndTheEntryShareOneWaitBudget) {
     for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("logout")))
         loggedOut = loggedOut || e.value(QStringLiteral("known")).toBool();
     if (c.reached) {
-        EXPECT_FALSE(run.session().gHataOlustu);
+        EXPECT_FALSE(runState(run.session()).gHataOlustu);
         EXPECT_TRUE(panels->hostPanel()->isVisible());
         EXPECT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() == 1; }, 5000));
         EXPECT_FALSE(loggedOut);
         run.press(etb::Ctl::BtnKapat);
         EXPECT_TRUE(run.waitClosed());
     } else {
-        EXPECT_TRUE(run.session().gHataOlustu);
+        EXPECT_TRUE(runState(run.session()).gHataOlustu);
         EXPECT_GE(took, int(60000 * s));
         EXPECT_LT(took, int(67000 * s) + 4000) << "the run went on past the budget";
         EXPECT_FALSE(panels->hostPanel()->isVisible());

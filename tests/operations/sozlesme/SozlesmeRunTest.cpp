@@ -9,6 +9,8 @@
 #include "support/HostDbFiles.h"
 #include "support/ToolRun.h"
 #include "operations/sozlesme/ContractKit.h"
+#include "login/LoginFlow.h"
+#include "session/RunState.h"
 
 #include <gtest/gtest.h>
 
@@ -388,7 +390,7 @@ void runCase(const RunCase& c, const RunSetting& setting = {}) {
     run.press(buttonOf(keyword));
     EXPECT_FALSE(run.closed());
     EXPECT_EQ(run.dialogs.texts(), setting.messages);
-    EXPECT_FALSE(run.session().gHataOlustu);
+    EXPECT_FALSE(runState(run.session()).gHataOlustu);
 
     // Each view shows its own instance of the form.
     const QString acting = formPage(run, Page::TSChrom);
@@ -449,7 +451,7 @@ void runCase(const RunCase& c, const RunSetting& setting = {}) {
     // The form stays maximized on screen, the acting view in front; nothing was submitted.
     EXPECT_TRUE(run.form().windowState() & Qt::WindowMaximized);
     EXPECT_EQ(run.form().activePage(), c.front);
-    EXPECT_FALSE(run.session().operationRunning());
+    EXPECT_FALSE(runState(run.session()).operationRunning);
 
     // The person works in the page: Enter in the taxpayer's number field reaches the site,
     // whose form sends "Getir" again.
@@ -513,7 +515,7 @@ TEST(ContractChambers, HasNoButtonOnTheTCLoginPage) {
     QTest::keyClick(run.form().control(Ctl::EdtDogrulamaKoduTC), Qt::Key_Return);
     run.waitUntil([] { return false; }, 1500);
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("login")).isEmpty());
-    EXPECT_FALSE(run.session().gGirisBasarili);
+    EXPECT_FALSE(loginFlow(run.session()).gGirisBasarili);
     EXPECT_EQ(run.logLines(), logBefore);
 }
 
@@ -538,8 +540,8 @@ TEST(ContractMenu, TheItemAndTheEntryShareOneWaitBudget) {
     run.press(etb::Control("BtnYeniEBeyannameAracilikSorumlulukSozlesmesi"));
     const qint64 took = clock.elapsed();
 
-    EXPECT_TRUE(run.session().gGirisBasarili);
-    EXPECT_TRUE(run.session().gHataOlustu);
+    EXPECT_TRUE(loginFlow(run.session()).gGirisBasarili);
+    EXPECT_TRUE(runState(run.session()).gHataOlustu);
     EXPECT_GE(took, limit);
     EXPECT_LT(took, int(65000 * s) + 4000) << "the run went on past the budget";
     EXPECT_EQ(run.dialogs.texts(),
@@ -561,7 +563,7 @@ TEST(ContractMenu, TheItemAndTheEntryShareOneWaitBudget) {
     EXPECT_EQ(log.at(log.size() - 2),
               QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + entry + QStringLiteral("\"; işlem sonlandırıldı."));
     EXPECT_TRUE(log.last().startsWith(QStringLiteral("Hata tanı kayıtları saklandı: "))) << str(log.last());
-    EXPECT_FALSE(run.session().operationRunning());
+    EXPECT_FALSE(runState(run.session()).operationRunning);
 }
 
 const RunCase& runCaseNamed(const char* name) {

@@ -1,62 +1,69 @@
-// The session's browser event handlers: load end and error of the acting view, the token
-// bridge that sends the reading view after every logged-in address of the acting view, and
-// the reading view's own events.
-#include "session/Session.h"
+#include "login/ViewEvents.h"
+
+#include "login/LoginFlow.h"
 #include "runtime/Timing.h"
+#include "session/Evidence.h"
+#include "session/RunState.h"
 
 #include <memory>
 
 namespace etb {
 
-void Session::ChromLoadStart() { chromLoading = true; }
+ViewEvents::ViewEvents(Session& session) : session_(session), s(session.s), driver(session.driver) {}
 
-void Session::ChromLoadEnd() {
+ViewEvents& viewEvents(Session& session) { return session.state<ViewEvents>(); }
+
+void ViewEvents::WebBrowserWebWorkerFinsihed() { loginFlow(session_).gCaptchaYuklendi = true; }
+
+void ViewEvents::ChromLoadStart() { chromLoading = true; }
+
+void ViewEvents::ChromLoadEnd() {
     chromLoading = false;
     gSayfaYuklendi = true;
 }
 
-void Session::ChromLoadError(const QString& errorText) {
-    pr_LogYaz(QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. ") + errorText);
-    gHataOlustu = true;
+void ViewEvents::ChromLoadError(const QString& errorText) {
+    session_.pr_LogYaz(QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. ") + errorText);
+    runState(session_).gHataOlustu = true;
     // The evidence is kept from the event loop, not inside the browser's report.
-    post([this, errorText] { keepEvidence(QStringLiteral("a page of the acting view failed to load: ") + errorText); });
+    session_.post([this, errorText] { keepEvidence(session_, QStringLiteral("a page of the acting view failed to load: ") + errorText); });
 }
 
-void Session::mirrorIntoReadingView(const QUrl& url) {
+void ViewEvents::mirrorIntoReadingView(const QUrl& url) {
     s.web.navigate(url);
     driver.Sure = s.waiter.now();
     s.waiter.whileWait(
         driver.Sure, driver.Sure2, [this] { return s.web.readyState() < 4; },
         [this] {
-            pr_LogYaz(QStringLiteral("Internet Server bağlantısı kurulamıyor. Program sonlandırılacak"));
+            session_.pr_LogYaz(QStringLiteral("Internet Server bağlantısı kurulamıyor. Program sonlandırılacak"));
             BilgiMesaji(s.dialogs,
                         QStringLiteral("Internet Server bağlantısı kurulamıyor!... Program sonlandırılacak."));
             s.ui.requestClose();
-            gGirisBasarili = false;
+            loginFlow(session_).gGirisBasarili = false;
         },
         QStringLiteral("token bridge: the reading view's document complete (ready state 4) at %1")
             .arg(url.toString(QUrl::RemoveQuery)));
 }
 
-void Session::ChromAddressChange(const QUrl& url) {
+void ViewEvents::ChromAddressChange(const QUrl& url) {
     const QString address = url.toString(QUrl::FullyEncoded);
     if (!address.contains(QStringLiteral("token="), Qt::CaseSensitive))
         return;
     // From here the site holds a session of ours, whatever becomes of the wait that asked.
     tokenAddressSeen = true;
     mirrorIntoReadingView(url);
-    gGirisBasarili = true;
+    loginFlow(session_).gGirisBasarili = true;
     gSayfaYuklendi = true;
 }
 
-void Session::awaitQueuedAddressChanges() {
+void ViewEvents::awaitQueuedAddressChanges() {
     // An address change reaches the bridge in two queued steps (the browser's own report of
     // it, then the views' call of the bridge), while a load end is handled as it comes; the
     // load end of a logged-in page can therefore be in before its address. A queued marker
     // runs after what was queued before it: two rounds see both steps through.
     for (int round = 0; round < 2; ++round) {
         const auto ran = std::make_shared<bool>(false);
-        post([ran] { *ran = true; });
+        session_.post([ran] { *ran = true; });
         if (!s.waiter.waitFor(QStringLiteral("awaitQueuedAddressChanges: the address changes queued before the "
                                              "page's load end (round %1 of 2)")
                                   .arg(round + 1),
@@ -65,20 +72,20 @@ void Session::awaitQueuedAddressChanges() {
     }
 }
 
-void Session::WebBrowserDownloadComplete() { gSayfaYuklendi = true; }
+void ViewEvents::WebBrowserDownloadComplete() { gSayfaYuklendi = true; }
 
-void Session::WebBrowserShowScriptError() {
+void ViewEvents::WebBrowserShowScriptError() {
     // The error is swallowed (the view shows nothing); only the pause remains.
-    pr_SureBekle(Pause::ScriptError);
+    session_.pr_SureBekle(Pause::ScriptError);
 }
 
-void Session::awaitActingViewLoad() {
+void ViewEvents::awaitActingViewLoad() {
     // Bounded by the wait limit; a page that never ends its load is left to the operation's
     // own waits, as before.
     s.waiter.waitFor(QStringLiteral("awaitActingViewLoad: the acting view's load of the logged-in page to end "
                                     "(or its load error)"),
-                     Pause::WaitLimit, [this] { return !chromLoading || gHataOlustu; });
-    if (gHataOlustu)
+                     Pause::WaitLimit, [this] { return !chromLoading || runState(session_).gHataOlustu; });
+    if (runState(session_).gHataOlustu)
         return;
     // The page's own scripts run once more after its load end (an alert the page raises right
     // after its load among them): one answer of the page comes only after them, so such an
@@ -88,7 +95,20 @@ void Session::awaitActingViewLoad() {
     // A run that fails meanwhile (its browser process gone) stops waiting at once.
     s.waiter.waitFor(QStringLiteral("awaitActingViewLoad: an answer of the acting view's page after its load end "
                                     "(the scripts it ran first, an alert among them)"),
-                     Pause::ScriptAnswer, [this, answered] { return *answered || gHataOlustu; });
+                     Pause::ScriptAnswer, [this, answered] { return *answered || runState(session_).gHataOlustu; });
+}
+
+void ViewEvents::browserProcessEnded(const QString& view, const QString& how) {
+    // After the hand-back the views are going anyway.
+    RunState& rs = runState(session_);
+    if (rs.closeHandled)
+        return;
+    session_.pr_LogYaz(QStringLiteral("Tarayıcı işlemi beklenmedik şekilde sonlandı (%1: %2). Program sonlandırılacak.").arg(view, how));
+    // A running operation stops at its next test of the flag; the close ends its waits.
+    rs.gHataOlustu = true;
+    keepEvidence(session_, QStringLiteral("%1: the page's renderer process ended (%2)").arg(view, how));
+    BilgiMesaji(s.dialogs, QStringLiteral("Tarayıcı işlemi beklenmedik şekilde sonlandı!... Program sonlandırılacak."));
+    s.ui.requestClose();
 }
 
 } // namespace etb
