@@ -1,0 +1,3 @@
+#pragma once
+#include "runtime/Waits.h"
+#include "session/Session.h"

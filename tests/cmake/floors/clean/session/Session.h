@@ -1,0 +1,3 @@
+#pragma once
+#include "browser/SiteDriver.h"
+#include "session/Other.h"
