@@ -1,17 +1,10 @@
 #pragma once
-#include "adapters/HostDatabase.h"
-#include "adapters/HttpClient.h"
 #include "runtime/ActivityLog.h"
 #include "session/CommandLine.h"
 #include "session/Controls.h"
-#include "session/FormUi.h"
 #include "session/Modes.h"
-#include "browser/ViewPictures.h"
-#include "session/Progress.h"
 #include "session/RunningOperation.h"
-#include "runtime/Waits.h"
-#include "browser/ReadingView.h"
-#include "dialog/Dialogs.h"
+#include "session/Services.h"
 #include "browser/SiteDriver.h"
 
 #include <QObject>
@@ -23,21 +16,6 @@
 #include <unordered_map>
 
 namespace etb {
-
-// The platform pieces a session works with. The application wires the real ones; tests
-// wire real browsers with fakes for the rest, or fakes throughout.
-struct Services {
-    FormUi& ui;
-    Dialogs& dialogs;
-    ActingView& chrom;                      // Chrom
-    ReadingView& web;                       // WebBrowser
-    ActingView& portal;                     // chrInteraktifVergiDairesi
-    HttpClient& http;                       // our own requests (captcha picture, documents)
-    HostDatabase& db;                       // ADOConnection
-    Waiter& waiter;
-    ProgressDisplay* progress = nullptr;    // a batch's progress while the form is hidden (none: not shown)
-    ViewPictures* pictures = nullptr;       // pictures of the views for the evidence of a failed run (none: no pictures)
-};
 
 // The run context: the services, the command line, the log, the site driver, the running
 // operation and the state of each part of the run, with the event boundaries every handler is
