@@ -44,17 +44,19 @@ void Shell::FormShow() {
         ui.requestClose();
         return;
     }
+    LoginFlow& login = loginFlow(session_);
+    RunState& run = runState(session_);
     // No tabs; every browser and login page is made active once.
-    loginFlow(session_).CaptchaIDValue.clear();
+    login.CaptchaIDValue.clear();
     ui.setTabsHidden();
     for (Page p : {Page::TSWeb, Page::TSChrom, Page::TSGiris, Page::TSGirisTCKimlik})
         ui.setActivePage(p);
     // The login kind and the company.
-    loginFlow(session_).gKullaniciGirisi = loginKind(session_) == LoginKind::Kullanici;
-    loginFlow(session_).gTCKimlikNoGirisi = loginKind(session_) == LoginKind::TCKimlik;
-    runState(session_).gKlavuz = session_.cmd.klavuz();
+    login.gKullaniciGirisi = loginKind(session_) == LoginKind::Kullanici;
+    login.gTCKimlikNoGirisi = loginKind(session_) == LoginKind::TCKimlik;
+    run.gKlavuz = session_.cmd.klavuz();
     // The user-code login page: the credentials of the command line, focus on the code.
-    if (loginFlow(session_).gKullaniciGirisi) {
+    if (login.gKullaniciGirisi) {
         ui.resizeWindow(386, 300);
         ui.setActivePage(Page::TSGiris);
         ui.setText(Ctl::EdtKullaniciKodu, session_.cmd.kullaniciKodu());
@@ -63,7 +65,7 @@ void Shell::FormShow() {
         ui.focus(Ctl::EdtDogrulamaKodu);
     }
     // The T.C. identity login page: the person types everything.
-    if (loginFlow(session_).gTCKimlikNoGirisi) {
+    if (login.gTCKimlikNoGirisi) {
         ui.resizeWindow(390, 500);
         ui.setActivePage(Page::TSGirisTCKimlik);
         ui.focus(Ctl::EdtTCKimlikNo);
@@ -75,8 +77,8 @@ void Shell::FormShow() {
     session_.running = runningOperation(row);
     portalState(session_).gInteraktifVergiDairesi = false;
     gGiris = kw == QStringLiteral("Giriş");
-    runState(session_).gKlavuzListesi = session_.cmd.klavuzListesi();
-    runState(session_).gAnaDizin = session_.cmd.anaDizin();
+    run.gKlavuzListesi = session_.cmd.klavuzListesi();
+    run.gAnaDizin = session_.cmd.anaDizin();
     ui.setControlVisible(Ctl::LblUyari, false);
     portalState(session_).gInteraktifVergiDairesiSifreGir = false;
     // The operation's set-up: its title, the host database where it needs it, its own step.
@@ -123,7 +125,7 @@ void Shell::FormShow() {
                 portalStartSecondHalf(session_);
             } else {
                 const qsizetype logged = session_.MemLog.lines().size();
-                loginFlow(session_).fn_ShowCaptchaKodu();
+                login.fn_ShowCaptchaKodu();
                 // The acting view's load of the login page can end after the reading view's
                 // (a busy machine, an unreachable site): its outcome, a load error above all,
                 // is known before the start-up goes on.
@@ -146,7 +148,7 @@ void Shell::FormShow() {
         throw;
     }
     // Ready for the person: no code rejected yet, the splash goes.
-    loginFlow(session_).gDogurlamaKoduHatasi = 0;
+    login.gDogurlamaKoduHatasi = 0;
     ui.closeSplash();
 }
 

@@ -51,8 +51,9 @@ bool LoginFlow::pr_VedopGiris() {
             return fail(Ctl::EdtDogrulamaKodu, kCodeMissing);
         // The statements need the login page itself: a load of it still under way ends first.
         // That load's end is no answer to this login.
-        viewEvents(session_).awaitActingViewLoad();
-        viewEvents(session_).gSayfaYuklendi = false;
+        ViewEvents& views = viewEvents(session_);
+        views.awaitActingViewLoad();
+        views.gSayfaYuklendi = false;
         for (const auto& [id, ctl] : kUserFields)
             driver.runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
         if (gCaptchaKoduVar)
@@ -66,8 +67,9 @@ bool LoginFlow::pr_VedopGiris() {
                 return fail(c.field, c.message);
         if (gCaptchaKoduVar && s.ui.text(Ctl::EdtDogrulamaKoduTC).isEmpty())
             return fail(Ctl::EdtDogrulamaKoduTC, kCodeMissing);
-        viewEvents(session_).awaitActingViewLoad();
-        viewEvents(session_).gSayfaYuklendi = false;
+        ViewEvents& views = viewEvents(session_);
+        views.awaitActingViewLoad();
+        views.gSayfaYuklendi = false;
         for (const auto& [id, ctl] : kTcFields)
             driver.runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
         if (gCaptchaKoduVar)

@@ -14,6 +14,8 @@ const QString kNoServer = QStringLiteral("Internet Server bağlantısı kurulam�
 
 bool LoginFlow::pr_OturumAc() {
     const PrologueVariant& v = session_.running.prologue;
+    RunState& run = runState(session_);
+    ViewEvents& views = viewEvents(session_);
     if (v.checksFirst && !pr_VedopGiris())
         return false;
     // The indicators run while the operation does; the flags start afresh.
@@ -23,8 +25,8 @@ bool LoginFlow::pr_OturumAc() {
     if (v.clearsLoginHata || codeRejected)
         gLoginHata.clear();
     gGirisBasarili = false;
-    viewEvents(session_).gSayfaYuklendi = false;
-    runState(session_).gHataOlustu = false;
+    views.gSayfaYuklendi = false;
+    run.gHataOlustu = false;
     codeRejected = false;
     // The login goes out (unless a field check stopped it).
     if (!v.checksFirst && !pr_VedopGiris())
@@ -35,8 +37,8 @@ bool LoginFlow::pr_OturumAc() {
         s.ui.hideForm();
     // The site's answer: a loaded page, an alert or a page error, within the wait limit.
     s.waiter.flagWait(
-        driver.Sure, driver.Sure2, [this] { return runState(session_).gHataOlustu || viewEvents(session_).gSayfaYuklendi; },
-        [this, &v] {
+        driver.Sure, driver.Sure2, [&run, &views] { return run.gHataOlustu || views.gSayfaYuklendi; },
+        [this, &v, &run] {
             keepEvidence(session_, QStringLiteral("pr_OturumAc: no answer of the site to the login within the wait limit (a page "
                                         "loaded, an alert or a page error)"));
             BilgiMesaji(s.dialogs, kNoServer);
@@ -44,23 +46,23 @@ bool LoginFlow::pr_OturumAc() {
                 session_.pr_LogYaz(kNoServer);
             if (v.timeoutSafeLogout)
                 driver.pr_GuvenliCikis();
-            runState(session_).gHataOlustu = true;
+            run.gHataOlustu = true;
         },
-        QStringLiteral("pr_OturumAc: the site's answer to the login (a page loaded: viewEvents(session_).gSayfaYuklendi, or an alert "
-                       "or page error: runState(session_).gHataOlustu)"));
+        QStringLiteral("pr_OturumAc: the site's answer to the login (a page loaded: gSayfaYuklendi, or an alert "
+                       "or page error: gHataOlustu)"));
     // A page loaded without a login and without an error: its logged-in address may still be
     // on its way to the token bridge. It counts before the outcome is read.
-    if (viewEvents(session_).gSayfaYuklendi && !gGirisBasarili && !runState(session_).gHataOlustu)
-        viewEvents(session_).awaitQueuedAddressChanges();
+    if (views.gSayfaYuklendi && !gGirisBasarili && !run.gHataOlustu)
+        views.awaitQueuedAddressChanges();
     // The bridge may have mirrored the logged-in address while the acting view still loads that
     // page: its own load error, when it comes, must be known before the login counts.
-    if (gGirisBasarili && !runState(session_).gHataOlustu)
-        viewEvents(session_).awaitActingViewLoad();
+    if (gGirisBasarili && !run.gHataOlustu)
+        views.awaitActingViewLoad();
     // A rejected code was answered by the alert handler itself (a new captcha, or the
     // end of the program past the limit); other alerts are reported here. An alert of the
     // logged-in page (after the token address) ends the operation as well: nothing goes on as
     // logged in (the close still logs out of the session the site opened).
-    if (!v.checksFirst && runState(session_).gHataOlustu && !gLoginHata.isEmpty() && !codeRejected) {
+    if (!v.checksFirst && run.gHataOlustu && !gLoginHata.isEmpty() && !codeRejected) {
         gGirisBasarili = false;
         keepEvidence(session_, QStringLiteral("pr_OturumAc: the site answered the login with an alert: ") + gLoginHata);
         BilgiMesaji(s.dialogs, gLoginHata + QStringLiteral("\r\n") +
@@ -71,7 +73,7 @@ bool LoginFlow::pr_OturumAc() {
     // A page that failed to load during the wait (the error is in the log) ends the
     // operation silently, even when its address already carried the token: nothing may go
     // on, or be logged, as logged in.
-    if (runState(session_).gHataOlustu) {
+    if (run.gHataOlustu) {
         if (!codeRejected)
             keepEvidence(session_, gLoginHata.isEmpty()
                              ? QStringLiteral("pr_OturumAc: a page failed while the login awaited the logged-in page")
@@ -88,7 +90,7 @@ bool LoginFlow::pr_OturumAc() {
         s.ui.setActivePage(*v.pageOnSuccess);
     if (v.maximizeOnSuccess)
         s.ui.maximize();
-    viewEvents(session_).gSayfaYuklendi = false;
+    views.gSayfaYuklendi = false;
     if (v.logSuccess)
         session_.pr_LogYaz(QStringLiteral("Sistem başarıyla giriş yapıldı."));
     return true;

@@ -82,10 +82,11 @@ void ViewEvents::WebBrowserShowScriptError() {
 void ViewEvents::awaitActingViewLoad() {
     // Bounded by the wait limit; a page that never ends its load is left to the operation's
     // own waits, as before.
+    const RunState& run = runState(session_);
     s.waiter.waitFor(QStringLiteral("awaitActingViewLoad: the acting view's load of the logged-in page to end "
                                     "(or its load error)"),
-                     Pause::WaitLimit, [this] { return !chromLoading || runState(session_).gHataOlustu; });
-    if (runState(session_).gHataOlustu)
+                     Pause::WaitLimit, [this, &run] { return !chromLoading || run.gHataOlustu; });
+    if (run.gHataOlustu)
         return;
     // The page's own scripts run once more after its load end (an alert the page raises right
     // after its load among them): one answer of the page comes only after them, so such an
@@ -95,7 +96,7 @@ void ViewEvents::awaitActingViewLoad() {
     // A run that fails meanwhile (its browser process gone) stops waiting at once.
     s.waiter.waitFor(QStringLiteral("awaitActingViewLoad: an answer of the acting view's page after its load end "
                                     "(the scripts it ran first, an alert among them)"),
-                     Pause::ScriptAnswer, [this, answered] { return *answered || runState(session_).gHataOlustu; });
+                     Pause::ScriptAnswer, [answered, &run] { return *answered || run.gHataOlustu; });
 }
 
 void ViewEvents::browserProcessEnded(const QString& view, const QString& how) {

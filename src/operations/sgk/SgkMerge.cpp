@@ -164,9 +164,10 @@ Query answerQuery() {
 void BtnVergiNoSgkBirlestirClick(Session& s) {
     // The field checks, the login and its wait; a rejected login is reported as every
     // operation reports it, and the form closes.
-    if (!loginFlow(s).pr_OturumAc()) {
-        if (runState(s).gHataOlustu && !loginFlow(s).gLoginHata.isEmpty() && !loginFlow(s).codeRejected) {
-            BilgiMesaji(s.s.dialogs, loginFlow(s).gLoginHata + QStringLiteral("\r\n") +
+    LoginFlow& login = loginFlow(s);
+    if (!login.pr_OturumAc()) {
+        if (runState(s).gHataOlustu && !login.gLoginHata.isEmpty() && !login.codeRejected) {
+            BilgiMesaji(s.s.dialogs, login.gLoginHata + QStringLiteral("\r\n") +
                                          QStringLiteral("Kullanıcı bilgilerinizi kontrol edip tekrar deneyiniz."));
             s.s.ui.requestClose();
         }
