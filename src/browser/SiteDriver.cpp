@@ -23,8 +23,10 @@ void SiteDriver::pr_GuvenliCikis() {
             web_.click(*logout);
             present = true;
         }
-    } catch (const DomError&) {
-        // The logout is a courtesy to the site; a failed lookup changes nothing.
+    } catch (const DomError& e) {
+        // The logout is a courtesy to the site; a failed lookup changes nothing for the run,
+        // so it goes to the tool's own output, not into the run's log.
+        qWarning("the safe logout could not look for its link: %s", e.what());
     }
     // The close does not wait long for a page that has gone elsewhere.
     if (present)
