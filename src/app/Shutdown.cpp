@@ -38,31 +38,39 @@ void Shell::FormClose() {
         run.logHandedBack = true;
         return;
     }
-    // The log, line by line. A refused line does not keep the others back, and the user
-    // hears of it once (not once per line). Lines logged from here on reach nobody.
+    // The log, line by line, each line recorded in the run's journal as handed back once the
+    // host took it. A refused line does not keep the others back, and the user hears of it
+    // once (not once per line). Lines logged from here on reach nobody.
     run.logHandedBack = true;
     int refused = 0;
+    QString firstError;
     if (session_.MemLog.isOpen()) {
-        QString firstError;
-        for (const LogLine& line : session_.MemLog.lines()) {
+        const QVector<LogLine> lines = session_.MemLog.lines();
+        for (int i = 0; i < lines.size(); ++i) {
             try {
-                s.db.exec(Statement::InsertLog, {{QStringLiteral("TARIH"), line.TARIH},
-                                                 {QStringLiteral("ACIKLAMA"), line.LOG_ACIKLAMA}});
+                s.db.exec(Statement::InsertLog, {{QStringLiteral("TARIH"), lines.at(i).TARIH},
+                                                 {QStringLiteral("ACIKLAMA"), lines.at(i).LOG_ACIKLAMA}});
+                markHandedBack(session_, i);
             } catch (const std::exception& e) {
                 if (refused++ == 0)
                     firstError = QString::fromUtf8(e.what());
             }
         }
-        if (refused > 0)
-            s.dialogs.plainMessage(firstError);
     }
+    const OperationRow& row = operationFor(session_.cmd.keyword());
     // The operation's own part (the notifications found).
-    if (const auto handBack = operationFor(session_.cmd.keyword()).handBack)
+    if (const auto handBack = row.handBack)
         session_.guard([this, handBack] { handBack(session_); });
     // The completion mark.
     session_.guard([this] { s.db.exec(Statement::UpdateFirmaId, {}); });
-    // The log is with the host: the run's journal goes (it stays when not one line got there).
-    endJournal(session_, session_.MemLog.lines().isEmpty() || refused < session_.MemLog.lines().size());
+    // Everything is with the host: the run's journal goes now, before anything can wait for
+    // the person, so that a tool ended while a closing message waits hands nothing back twice.
+    // The lines the host refused stay in it for the next run.
+    endJournal(session_);
+    if (refused > 0)
+        s.dialogs.plainMessage(firstError);
+    if (const auto said = row.handBackSaid)
+        session_.guard([this, said] { said(session_); });
 }
 
 } // namespace etb

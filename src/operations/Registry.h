@@ -38,8 +38,12 @@ struct OperationRow {
     // inside the browser's callback, answers at once). False leaves the document to the
     // default (the person picks a folder).
     bool (*download)(Session&, const QUrl& url, const QString& suggestedName) = nullptr;
-    // Its part of the hand-back, after the log has been written.
+    // Its part of the hand-back, after the log has been written: what it stores in the host
+    // database. Nothing here waits for the person or the site.
     void (*handBack)(Session&) = nullptr;
+    // What its hand-back has to tell the person, once everything is with the host and the
+    // run's journal has gone (a message waiting here may be ended by a kill: nothing is lost).
+    void (*handBackSaid)(Session&) = nullptr;
 };
 
 // Every row, in the order the start-up tests the keywords; the last row ("Giriş") is also

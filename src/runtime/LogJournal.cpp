@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace {
 const QString kTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
 const QString kSuffix = QStringLiteral(".log");
 const QString kLockSuffix = QStringLiteral(".lock");
+const QString kSentSuffix = QStringLiteral(".sent");
 
 QByteArray escaped(const QString& text) {
     QByteArray out;
@@ -58,6 +60,55 @@ std::unique_ptr<QLockFile> lockFor(const QString& journalPath) {
     lock->setStaleLockTime(0);
     return lock;
 }
+
+// The line numbers of a journal that have reached the host. An entry cut by a kill is no entry.
+QSet<int> readSent(const QString& journalPath) {
+    QSet<int> out;
+    QFile file(journalPath + kSentSuffix);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray all = file.readAll();
+    qsizetype from = 0;
+    for (qsizetype end = all.indexOf('\n'); end >= 0; from = end + 1, end = all.indexOf('\n', from)) {
+        bool ok = false;
+        const int number = all.mid(from, end - from).toInt(&ok);
+        if (ok && number >= 0)
+            out.insert(number);
+    }
+    return out;
+}
+
+// Records that a journal's line has reached the host: appended and flushed at once.
+bool appendSent(const QString& journalPath, int number, QString* error) {
+    QFile file(journalPath + kSentSuffix);
+    const QByteArray entry = QByteArray::number(number) + '\n';
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(entry) != entry.size() || !file.flush()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// A journal whose lines are all with the host goes. One that cannot be deleted is emptied; one
+// that cannot be emptied either keeps its record of what was sent, so that it is never handed
+// back again. The record goes only with the journal's lines. False with error when the
+// journal's lines are still on disk.
+bool removeJournal(const QString& path, QString* error) {
+    QFile file(path);
+    if (file.exists() && !file.remove()) {
+        const QString removeError = file.errorString();
+        if (!file.resize(0)) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), removeError);
+            return false;
+        }
+        // Emptied but still there: its record stays with it (it claims nothing any more).
+        return true;
+    }
+    QFile::remove(path + kSentSuffix);
+    return true;
+}
 } // namespace
 
 QString LogJournal::folder() {
@@ -67,9 +118,9 @@ QString LogJournal::folder() {
     return dir;
 }
 
-QString LogJournal::prefixFor(const QString& connectionString, const QString& companyKey) {
+QString LogJournal::prefixFor(const QString& databaseIdentity, const QString& companyKey) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(connectionString.toUtf8());
+    hash.addData(databaseIdentity.toUtf8());
     hash.addData(QByteArray(1, '\x1f'));
     hash.addData(companyKey.toUtf8());
     return QStringLiteral("journal-") + QString::fromLatin1(hash.result().toHex().left(32));
@@ -83,7 +134,7 @@ LogJournal::LogJournal(const QString& dir, const QString& prefix) : dir_(dir) {
 }
 
 LogJournal::~LogJournal() {
-    // A run that ends without remove() leaves its journal for the next one; its lock goes.
+    // A run that ends without finish() leaves its journal for the next one; its lock goes.
     file_.close();
     if (lock_)
         lock_->unlock();
@@ -118,16 +169,29 @@ bool LogJournal::append(const LogLine& line) {
         file_.close();
         return false;
     }
+    ++written_;
     return true;
 }
 
-bool LogJournal::remove() {
+bool LogJournal::markSent(int index) {
+    if (index < 0 || index >= written_ || sent_.contains(index))
+        return true;
+    sent_.insert(index);
+    return appendSent(file_.fileName(), index, &error_);
+}
+
+bool LogJournal::allSent() const {
+    for (int i = 0; i < written_; ++i)
+        if (!sent_.contains(i))
+            return false;
+    return true;
+}
+
+bool LogJournal::finish() {
     file_.close();
     bool ok = true;
-    if (QFile::exists(file_.fileName()) && !QFile::remove(file_.fileName())) {
-        error_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file_.fileName()), file_.errorString());
-        ok = false;
-    }
+    if (allSent())
+        ok = removeJournal(file_.fileName(), &error_);
     if (lock_) {
         lock_->unlock();
         lock_.reset();
@@ -140,9 +204,10 @@ QByteArray LogJournal::encode(const LogLine& line) {
 }
 
 std::optional<LogLine> LogJournal::decode(const QByteArray& text) {
-    QByteArray body = text;
-    if (body.endsWith('\n'))
-        body.chop(1);
+    // A line is whole only with its line end: one cut after its tab would read as a shorter line.
+    if (!text.endsWith('\n'))
+        return std::nullopt;
+    const QByteArray body = text.left(text.size() - 1);
     const qsizetype tab = body.indexOf('\t');
     if (tab < 0)
         return std::nullopt;
@@ -168,31 +233,60 @@ std::unique_ptr<LogJournal::Leftovers> LogJournal::takeLeftovers(const QString& 
             continue;
         Left left;
         left.path = path;
+        const QSet<int> sent = readSent(path);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             left.error = file.errorString();
         } else {
-            const QList<QByteArray> lines = file.readAll().split('\n');
-            for (const QByteArray& raw : lines) {
-                if (raw.isEmpty())
+            const QByteArray all = file.readAll();
+            int number = 0;
+            for (qsizetype from = 0; from < all.size(); ++number) {
+                const qsizetype end = all.indexOf('\n', from);
+                const qsizetype next = end < 0 ? all.size() : end + 1;
+                const QByteArray raw = all.mid(from, next - from);
+                from = next;
+                if (raw == "\n")
                     continue;
-                if (const std::optional<LogLine> line = decode(raw))
-                    left.lines.append(*line);
-                else
+                const std::optional<LogLine> line = decode(raw);
+                if (!line)
                     ++left.unreadable;
+                else if (!sent.contains(number)) {
+                    left.lines.append(*line);
+                    left.numbers.append(number);
+                }
             }
         }
         out->journals.append(std::move(left));
         out->locks_.push_back(std::move(lock));
+        out->sent_.append(sent);
     }
     return out;
 }
 
-QStringList LogJournal::Leftovers::discard() {
+bool LogJournal::Leftovers::markSent(int journal, int number) {
+    if (journal < 0 || journal >= journals.size())
+        return false;
+    sent_[journal].insert(number);
+    return appendSent(journals.at(journal).path, number, nullptr);
+}
+
+QStringList LogJournal::Leftovers::settle() {
     QStringList failed;
-    for (const Left& left : journals)
-        if (QFile::exists(left.path) && !QFile::remove(left.path))
+    for (int j = 0; j < journals.size(); ++j) {
+        const Left& left = journals.at(j);
+        // Unreadable as a whole: nothing of it can ever reach the host.
+        bool done = !left.error.isEmpty() || QFile(left.path).size() == 0;
+        if (!done) {
+            done = true;
+            for (int number : left.numbers)
+                if (!sent_.at(j).contains(number)) {
+                    done = false;
+                    break;
+                }
+        }
+        if (done && !removeJournal(left.path, nullptr))
             failed << left.path;
+    }
     for (auto& lock : locks_)
         lock->unlock();
     locks_.clear();
@@ -202,6 +296,33 @@ QStringList LogJournal::Leftovers::discard() {
 LogJournal::Leftovers::~Leftovers() {
     for (auto& lock : locks_)
         lock->unlock();
+}
+
+int LogJournal::removeStale(const QString& dir, int maxAgeDays) {
+    const QDateTime limit = QDateTime::currentDateTime().addDays(-maxAgeDays);
+    int removed = 0;
+    const QDir folder(dir);
+    for (const QString& name : folder.entryList({QStringLiteral("journal-*") + kSuffix}, QDir::Files)) {
+        const QString path = folder.filePath(name);
+        const QFileInfo info(path);
+        if (info.lastModified() >= limit)
+            continue;
+        auto lock = lockFor(path);
+        if (!lock->tryLock(0))
+            continue;
+        if (QFile::remove(path)) {
+            QFile::remove(path + kSentSuffix);
+            ++removed;
+        }
+        lock->unlock();
+    }
+    // A record whose journal has gone (a kill between the two removals) claims nothing.
+    for (const QString& name : folder.entryList({QStringLiteral("journal-*") + kSuffix + kSentSuffix}, QDir::Files)) {
+        const QString path = folder.filePath(name);
+        if (!QFile::exists(path.chopped(kSentSuffix.size())))
+            QFile::remove(path);
+    }
+    return removed;
 }
 
 } // namespace etb

@@ -6,6 +6,8 @@
 #include "session/Session.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QUrlQuery>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -57,6 +59,21 @@ QString masked(QString text, const QStringList& secrets) {
             text.replace(escaped, QStringLiteral("***"));
     }
     return text;
+}
+
+QStringList loginTokens(const QVector<QUrl>& addresses) {
+    QStringList out;
+    for (const QUrl& url : addresses) {
+        const QUrlQuery query(url);
+        for (const auto& [key, value] : query.queryItems(QUrl::FullyEncoded)) {
+            if (key.compare(QLatin1String("token"), Qt::CaseInsensitive) != 0 || value.isEmpty())
+                continue;
+            for (const QString& form : {value, QUrl::fromPercentEncoding(value.toUtf8())})
+                if (!out.contains(form))
+                    out << form;
+        }
+    }
+    return out;
 }
 
 QString evidenceRoot(const QString& dataRoot, const QString& company, QString* error) {
@@ -119,15 +136,25 @@ EvidenceResult writeEvidence(const QString& root, const QDateTime& now, const Ev
     if (!errors.isEmpty())
         result.error = errors.join(QStringLiteral("; "));
 
-    // The newest folders stay; what is not of the evidence's own form is never touched.
-    QStringList folders;
+    // The newest folders stay, by when they were written (their names are local times, which
+    // a clock set back makes lie); the folder just written always stays. What is not of the
+    // evidence's own form is never touched.
+    struct Written {
+        QString name;
+        QDateTime at;
+    };
+    QVector<Written> folders;
     for (const QString& entry : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (folderPattern().match(entry).hasMatch())
-            folders << entry;
-    std::sort(folders.begin(), folders.end(), newer);
-    for (qsizetype i = std::max(keep, 1); i < folders.size(); ++i)
-        if (!QDir(base.filePath(folders.at(i))).removeRecursively())
-            qWarning("an old evidence folder could not be removed: %s", qPrintable(base.filePath(folders.at(i))));
+        if (entry != name && folderPattern().match(entry).hasMatch())
+            folders.append({entry, QFileInfo(base.filePath(entry)).lastModified()});
+    std::sort(folders.begin(), folders.end(), [](const Written& a, const Written& b) {
+        if (a.at != b.at)
+            return a.at > b.at;
+        return newer(a.name, b.name);
+    });
+    for (qsizetype i = std::max(keep, 1) - 1; i < folders.size(); ++i)
+        if (!QDir(base.filePath(folders.at(i).name)).removeRecursively())
+            qWarning("an old evidence folder could not be removed: %s", qPrintable(base.filePath(folders.at(i).name)));
     return result;
 }
 
@@ -152,20 +179,24 @@ void keepEvidence(Session& session, const QString& failedStep) {
         return;
     st.asked = true;
     QString why;
-    const QString root = evidenceRoot(rs.gAnaDizin.isEmpty() ? cmd.anaDizin() : rs.gAnaDizin,
-                                      rs.gKlavuz.isEmpty() ? cmd.klavuz() : rs.gKlavuz, &why);
+    // The folder is the run's own company's (argument 8), whichever company a batch was at.
+    const QString root = evidenceRoot(rs.gAnaDizin.isEmpty() ? cmd.anaDizin() : rs.gAnaDizin, cmd.klavuz(), &why);
     if (root.isEmpty()) {
         session.pr_LogYaz(QStringLiteral("Hata tanı kayıtları saklanamadı: ") + why);
         return;
     }
     EvidenceContent content;
     content.failedStep = failedStep;
+    if (!rs.gKlavuz.isEmpty() && rs.gKlavuz != cmd.klavuz())
+        content.failedStep += QStringLiteral("\nFirma: ") + rs.gKlavuz;
     // Every credential of the command line and of the login pages, and the codes typed.
     content.secrets = QStringList{cmd.kullaniciKodu(), cmd.parola(), cmd.sifre()};
     for (Ctl c : {Ctl::EdtKullaniciKodu, Ctl::EdtParola, Ctl::EdtSifre, Ctl::EdtDogrulamaKodu, Ctl::EdtDogrulamaKoduTC,
                   Ctl::EdtTCKimlikNo, Ctl::EdtGun, Ctl::EdtAy, Ctl::EdtYil, Ctl::EdtAnne1, Ctl::EdtAnne2,
                   Ctl::EdtYakinTCNo})
         content.secrets << s.ui.text(c);
+    // The site's login token, wherever either view's address carries it.
+    content.secrets << loginTokens({s.web.url(), s.chrom.url(), s.portal.url()});
     // Longer first: a secret that holds another is masked whole.
     std::sort(content.secrets.begin(), content.secrets.end(),
               [](const QString& a, const QString& b) { return a.size() > b.size(); });

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVector>
 
 namespace etb {
@@ -33,13 +34,18 @@ QString evidenceRoot(const QString& dataRoot, const QString& company, QString* e
 
 // Writes the content into a new folder of root named after `now` (yyyyMMdd-HHmmss, with -2,
 // -3... when a folder of that second stands), then keeps only the `keep` newest folders of
-// that form in root. Every text written has the secrets masked.
+// that form in root, newest by when they were written, the one just written always among them.
+// Every text written has the secrets masked.
 EvidenceResult writeEvidence(const QString& root, const QDateTime& now, const EvidenceContent& content, int keep = 20);
 
 // The text with every secret of at least three characters, as written and HTML-escaped,
 // replaced by "***" (shorter ones, such as a day of birth or one letter, cannot be told from
 // ordinary text).
 QString masked(QString text, const QStringList& secrets);
+
+// The login tokens the addresses carry ("token=" in their query), as written and decoded: a
+// secret of the evidence wherever it stands (an address, a meta tag, a data attribute, text).
+QStringList loginTokens(const QVector<QUrl>& addresses);
 
 // Saves, before the logout, what the views showed, the reading view's page without its form
 // values and scripts, and the log so far, with a line naming the failed step and what it

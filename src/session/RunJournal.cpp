@@ -1,14 +1,19 @@
 #include "session/RunJournal.h"
 #include "session/Session.h"
 
+#include "adapters/ConnectionString.h"
+
 #include <memory>
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace etb {
 
 namespace {
 const QString kPreviousRunEnded = QStringLiteral("Önceki çalışma kapanmadan sona erdi; günlüğü aktarıldı.");
+// Journals that no run has come back for in this many days go.
+constexpr int kStaleJournalDays = 30;
 
 // The run's own journal, and whether writing to it has failed.
 struct JournalState {
@@ -19,6 +24,37 @@ struct JournalState {
 
 const LogJournal* journal(Session& session) { return session.state<JournalState>().journal.get(); }
 
+QString journalIdentity(const QString& connectionString) {
+    QMap<QString, QString> kv;
+    try {
+        kv = parseAdoPairs(connectionString);
+    } catch (const std::exception&) {
+        // Not a string of pairs: the database cannot be named apart from the string.
+        return QStringLiteral("raw:") + connectionString;
+    }
+    auto value = [&kv](std::initializer_list<const char*> keys) {
+        for (const char* k : keys)
+            if (kv.contains(QString::fromLatin1(k)))
+                return kv.value(QString::fromLatin1(k)).trimmed();
+        return QString();
+    };
+    const QString provider = value({"provider"}).toLower();
+    if (provider == QLatin1String("sqlite")) {
+        const QString path = value({"data source", "datasource"});
+        const QFileInfo info(path);
+        const QString canonical = info.canonicalFilePath();
+        return QStringLiteral("sqlite:") + (canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    }
+    QString server = value({"data source", "datasource", "server", "address", "addr", "network address"}).toLower();
+    if (server.startsWith(QLatin1String("tcp:")))
+        server = server.mid(4).trimmed();
+    if (server.endsWith(QLatin1String(",1433")))
+        server.chop(5);
+    server.remove(QLatin1Char(' '));
+    const QString database = value({"initial catalog", "database"}).toLower();
+    return QStringLiteral("sqlserver:") + server + QLatin1Char('\x1f') + database;
+}
+
 void startJournal(Session& session) {
     JournalState& st = session.state<JournalState>();
     const CommandLine& cmd = session.cmd;
@@ -27,30 +63,42 @@ void startJournal(Session& session) {
     if (st.journal || !cmd.tokenOk() || !s.db.isOpen())
         return;
     const QString dir = LogJournal::folder();
-    const QString prefix = LogJournal::prefixFor(cmd.connectionString(), cmd.klavuz());
+    const QString prefix = LogJournal::prefixFor(journalIdentity(cmd.connectionString()), cmd.klavuz());
 
-    // The journals of runs that ended without handing back: their lines with their own times,
-    // the line that says so, and the mark of a handed-back run.
+    // The journals of runs that ended without handing back: their lines that have not reached
+    // the host, with their own times, each recorded as handed back once the host took it; the
+    // line that says so, and the mark of a handed-back run. What the host refuses stays in its
+    // journal for the next run.
     const std::unique_ptr<LogJournal::Leftovers> left = LogJournal::takeLeftovers(dir, prefix);
-    for (const LogJournal::Left& journal : left->journals) {
+    for (int j = 0; j < left->journals.size(); ++j) {
+        const LogJournal::Left& journal = left->journals.at(j);
         if (!journal.error.isEmpty()) {
             session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlük dosyası okunamadı: %1 (%2)")
                           .arg(QDir::toNativeSeparators(journal.path), journal.error));
             continue;
         }
+        if (journal.lines.isEmpty())
+            continue;   // every line is with the host already; the journal only has to go
         int refused = 0;
         QString firstError;
         auto insert = [&](const QDateTime& time, const QString& text) {
             try {
                 s.db.exec(Statement::InsertLog, {{QStringLiteral("TARIH"), time}, {QStringLiteral("ACIKLAMA"), text}});
+                return true;
             } catch (const std::exception& e) {
                 if (refused++ == 0)
                     firstError = QString::fromUtf8(e.what());
+                return false;
             }
         };
-        for (const LogLine& line : journal.lines)
-            insert(line.TARIH, line.LOG_ACIKLAMA);
-        insert(QDateTime::currentDateTime(), kPreviousRunEnded);
+        for (int i = 0; i < journal.lines.size(); ++i) {
+            const LogLine& line = journal.lines.at(i);
+            if (insert(line.TARIH, line.LOG_ACIKLAMA) && !left->markSent(j, journal.numbers.at(i)))
+                session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğüne aktarılan satır işlenemedi: %1")
+                                      .arg(QDir::toNativeSeparators(journal.path)));
+        }
+        if (refused == 0)
+            insert(QDateTime::currentDateTime(), kPreviousRunEnded);
         try {
             s.db.exec(Statement::UpdateFirmaId, {});
         } catch (const std::exception& e) {
@@ -60,14 +108,20 @@ void startJournal(Session& session) {
         if (journal.unreadable > 0)
             session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğünde okunamayan %1 satır atlandı.").arg(journal.unreadable));
         if (refused > 0)
-            session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğü veri tabanına tam aktarılamadı (%1 hata): %2")
+            session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğü veri tabanına tam aktarılamadı (%1 hata), "
+                                             "aktarılamayan satırlar sonraki çalışmada aktarılacak: %2")
                           .arg(refused)
                           .arg(firstError));
     }
-    // A journal whose lines have gone to the host (or could not be read at all) is not handed
-    // back a second time.
-    for (const QString& path : left->discard())
+    // A journal whose lines have all gone to the host (or could not be read at all) goes; one
+    // that cannot be deleted keeps the record of what was sent, and is not handed back again.
+    for (const QString& path : left->settle())
         session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlük dosyası silinemedi: %1").arg(QDir::toNativeSeparators(path)));
+    // Journals of a database or company no run has come back for.
+    if (const int stale = LogJournal::removeStale(dir, kStaleJournalDays); stale > 0)
+        session.pr_LogYaz(QStringLiteral("%1 günden eski, sahibi bulunamayan %2 çalışma günlüğü dosyası silindi.")
+                              .arg(kStaleJournalDays)
+                              .arg(stale));
 
     // This run's journal, with the lines written so far.
     auto journal = std::make_unique<LogJournal>(dir, prefix);
@@ -86,18 +140,22 @@ void startJournal(Session& session) {
     });
 }
 
-void endJournal(Session& session, bool handedBack) {
+void markHandedBack(Session& session, int index) {
     JournalState& st = session.state<JournalState>();
-    ActivityLog& MemLog = session.MemLog;
     if (!st.journal)
         return;
-    MemLog.setJournal({});
-    // Nothing reached the host: the next run hands this log back.
-    if (!handedBack) {
-        st.journal.reset();
+    // From the first line handed back on, the log is what it is: later lines reach nobody.
+    session.MemLog.setJournal({});
+    if (!st.journal->markSent(index))
+        qWarning("the run's journal could not record a line handed back: %s", qPrintable(st.journal->error()));
+}
+
+void endJournal(Session& session) {
+    JournalState& st = session.state<JournalState>();
+    if (!st.journal)
         return;
-    }
-    if (!st.journal->remove())
+    session.MemLog.setJournal({});
+    if (!st.journal->finish())
         qWarning("the run's journal could not be removed: %s", qPrintable(st.journal->error()));
     st.journal.reset();
 }

@@ -102,6 +102,21 @@ TEST(EvidenceFolder, TheNewestTwentyFoldersStayAndNothingElseIsTouched) {
     }
 }
 
+TEST(EvidenceFolder, FoldersNamedInTheFutureDoNotPushOutTheOneJustWritten) {
+    // The clock was set back: 25 folders written earlier carry later names than the new one.
+    QTemporaryDir dir;
+    QDir base(dir.path());
+    for (int i = 0; i < 25; ++i)
+        base.mkpath(QStringLiteral("20990101-0000%1").arg(i, 2, 10, QLatin1Char('0')));
+    const EvidenceResult r = writeEvidence(dir.path(), QDateTime(QDate(2024, 3, 7), QTime(9, 0)), content());
+    ASSERT_FALSE(r.folder.isEmpty());
+    EXPECT_TRUE(QDir(r.folder).exists()) << "the folder just written stays";
+    const QStringList left = base.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left.size(), 20);
+    EXPECT_FALSE(left.contains(QStringLiteral("20990101-000000"))) << "the first written go first";
+    EXPECT_TRUE(left.contains(QStringLiteral("20990101-000024")));
+}
+
 TEST(EvidenceFolder, TwoFailuresInOneSecondGetTwoFolders) {
     QTemporaryDir dir;
     const QDateTime now(QDate(2024, 3, 7), QTime(9, 0));
@@ -230,6 +245,38 @@ TEST_F(SessionEvidence, AnErrorThatReachesTheDefaultDisplayKeepsIt) {
     EXPECT_EQ(f.dialogs.plain, QStringList{QStringLiteral("tablo okunamadı")});
     ASSERT_EQ(folders().size(), 1);
     EXPECT_TRUE(filesUnder(companyEvidence()).value(folders().first() + QStringLiteral("/failure.txt")).contains("tablo okunamad"));
+}
+
+TEST_F(SessionEvidence, ABatchsEvidenceIsTheRunsOwnCompanysAndNamesTheListedOneThatFailed) {
+    // The tax plate batch was at a listed company, whose key is no folder name.
+    for (const QString& listed : QStringList{QStringLiteral("T100"), QStringLiteral("AB/12")}) {
+        QTemporaryDir root;
+        auto s = makeSession(f.services(), root.path() + QStringLiteral("/"));
+        runState(*s).gKlavuz = listed;
+        keepEvidence(*s, QStringLiteral("the tax plate batch: ") + listed + QStringLiteral(" never answered"));
+        const QString company = root.path() + QStringLiteral("/talpodata/00123/ETEBLIGAT_TANI");
+        const QStringList made = QDir(company).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(made.size(), 1) << listed.toStdString();
+        EXPECT_FALSE(QDir(root.path() + QStringLiteral("/talpodata/T100")).exists());
+        const QByteArray failure = filesUnder(company).value(made.first() + QStringLiteral("/failure.txt"));
+        EXPECT_TRUE(failure.contains(QStringLiteral("Firma: %1").arg(listed).toUtf8())) << failure.toStdString();
+    }
+}
+
+TEST_F(SessionEvidence, TheLoginTokenIsInNoFileWhereverItStands) {
+    const QString token = QStringLiteral("f3a9c0d1e2b4a5968778");
+    web.current = QUrl(QStringLiteral("https://intvrg.example/app/?token=%1&lang=tr").arg(token));
+    web.html = QStringLiteral("<html><head><meta name=\"csrf\" content=\"%1\"></head><body data-token=\"%1\">"
+                              "<a href=\"/app/?token%%3D%1\">Ana sayfa</a><p>Oturum: %1</p></body></html>")
+                   .arg(token);
+    session->pr_LogYaz(QStringLiteral("Sayfa: https://intvrg.example/app/?token=%1").arg(token));
+    keepEvidence(*session, QStringLiteral("the step at https://intvrg.example/app/?token=") + token);
+    ASSERT_EQ(folders().size(), 1);
+    const auto files = filesUnder(companyEvidence());
+    ASSERT_GE(files.size(), 3);
+    for (auto it = files.begin(); it != files.end(); ++it)
+        EXPECT_FALSE(it.value().contains(token.toUtf8())) << it.key().toStdString();
+    EXPECT_TRUE(files.value(folders().first() + QStringLiteral("/page.html")).contains("Ana sayfa"));
 }
 
 TEST_F(SessionEvidence, NothingAfterTheHandBack) {

@@ -2,6 +2,9 @@
 // no script, no login token, and the page itself left as it was.
 #include "BrowserTestKit.h"
 
+#include "adapters/webengine/ViewPictures.h"
+
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -53,6 +56,45 @@ TEST(ScrubbedPage, KeepsTheDocumentWithoutValuesScriptsOrToken) {
     EXPECT_EQ(h.evalWeb(QStringLiteral("document.getElementById('kullaniciKodu').value")).toString(),
               QStringLiteral("TYPED12345"));
     EXPECT_EQ(h.evalWeb(QStringLiteral("document.scripts.length")).toInt(), 1);
+}
+
+// A login form inside a frame, and the page's login token in its address, a meta tag and a data
+// attribute: the frame's field is painted over in the picture, and the token is in no part of
+// the page kept.
+const QByteArray kFramed = R"HTML(<!DOCTYPE html><html><head><meta name="csrf-token" content="TOKEN55443322">
+<style>body{margin:0;background:#fff}</style></head>
+<body data-session="TOKEN55443322"><p>Oturum TOKEN55443322</p>
+<iframe id="giris" src="/inner.html" style="position:absolute;left:100px;top:120px;width:320px;height:200px;border:0"></iframe>
+</body></html>)HTML";
+const QByteArray kInner = R"HTML(<!DOCTYPE html><html><body style="margin:0;background:#fff">
+<input id="parola" style="position:absolute;left:20px;top:30px;width:200px;height:50px;border:0;background:#ff0000;color:#ff0000" value="TYPED">
+</body></html>)HTML";
+
+TEST(EvidencePage, AFramesFieldIsPaintedOverAndTheTokenIsNowhere) {
+    Harness h;
+    h.server.setPage(QStringLiteral("/inner.html"), kInner);
+    h.server.setPage(QStringLiteral("/app"), kFramed);
+    h.views.webView()->resize(800, 600);
+    ASSERT_TRUE(h.loadWeb(h.server.url(QStringLiteral("/app?token=TOKEN55443322&x=1"))));
+    ASSERT_TRUE(waitUntil([&] {
+        return h.evalWeb(QStringLiteral("(function(){var d=document.getElementById('giris').contentDocument;"
+                                        "return !!(d && d.getElementById('parola'));})()")).toBool();
+    }, 5000));
+
+    WebEngineViewPictures pictures({h.views.webView()});
+    const QVector<ViewPicture> taken = pictures.pictures();
+    ASSERT_EQ(taken.size(), 1);
+    const QImage image = QImage::fromData(taken.at(0).png);
+    ASSERT_FALSE(image.isNull());
+    const qreal ratio = image.devicePixelRatio();
+    // The middle of the field inside the frame: painted over, not the field's own red.
+    const QColor middle = image.pixelColor(QPoint(int((100 + 20 + 100) * ratio), int((120 + 30 + 25) * ratio)));
+    EXPECT_NE(middle, QColor(0xff, 0, 0)) << "the frame's field is in the picture as typed";
+    EXPECT_EQ(middle, QColor(0x80, 0x80, 0x80));
+
+    const QString html = h.views.web().scrubbedHtml();
+    EXPECT_FALSE(html.contains(QStringLiteral("TOKEN55443322"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("Oturum"))) << "the page's text stays";
 }
 
 } // namespace

@@ -55,6 +55,8 @@ public:
     std::optional<QString> execError;   // every exec fails with this text
     std::optional<Statement> failOnly;  // ... or only this statement does
     std::optional<QString> readError;   // every read fails with this text
+    // ... or the statements this answers with a text for (a busy or locked table, a refused row)
+    std::function<std::optional<QString>(const Statement&, const QVariantMap&)> refuse;
     bool open_ = false;
     QStringList calls;                  // "open <string>", "close", "exec <name>", "read <name>"
     QVector<std::pair<Statement, QVariantMap>> executed;
@@ -76,6 +78,9 @@ public:
         calls << QStringLiteral("exec ") + statement.name();
         if (execError && (!failOnly || *failOnly == statement))
             throw DatabaseError(execError->toStdString());
+        if (refuse)
+            if (const std::optional<QString> why = refuse(statement, params))
+                throw DatabaseError(why->toStdString());
         executed.append({statement, params});
     }
     HostRows read(const Statement& statement, const QVariantMap& params) override {
@@ -168,9 +173,12 @@ public:
     QStringList plain;
     QQueue<int> answers;
     QQueue<QString> folders;
+    std::function<void(const QString& text)> onBox;   // while a message waits for the person
     int DlgBoxGoster(const QString& title, const QString& heading, const QString& text, int, quint8 buttonSet,
                      quint8 defaultButton, quint8 icon) override {
         boxes.append({title, heading, text, buttonSet, defaultButton, icon});
+        if (onBox)
+            onBox(text);
         return answers.isEmpty() ? mrOk : answers.dequeue();
     }
     void plainMessage(const QString& text) override { plain << text; }

@@ -26,14 +26,29 @@ namespace etb {
 
 namespace {
 // The rectangles of the page's form fields in view pixels, as JSON [[x,y,w,h],...], read in
-// the tool's own script world (the page's scripts neither see nor run anything of it).
+// the tool's own script world (the page's scripts neither see nor run anything of it). The
+// fields of every frame count, at their place in the view; a frame whose document cannot be
+// read (another site's) is masked whole.
 const char* const kFieldRects =
     "(function () {"
-    "  var out = [], list = document.querySelectorAll('input, textarea, select, [contenteditable]');"
-    "  for (var i = 0; i < list.length; i++) {"
-    "    var r = list[i].getBoundingClientRect();"
-    "    if (r.width > 0 && r.height > 0) out.push([r.left, r.top, r.width, r.height]);"
+    "  var out = [];"
+    "  function fields(doc, dx, dy, depth) {"
+    "    var list = doc.querySelectorAll('input, textarea, select, [contenteditable]');"
+    "    for (var i = 0; i < list.length; i++) {"
+    "      var r = list[i].getBoundingClientRect();"
+    "      if (r.width > 0 && r.height > 0) out.push([dx + r.left, dy + r.top, r.width, r.height]);"
+    "    }"
+    "    var frames = doc.querySelectorAll('iframe, frame, object, embed');"
+    "    for (var j = 0; j < frames.length; j++) {"
+    "      var f = frames[j], b = f.getBoundingClientRect(), inner = null;"
+    "      if (b.width <= 0 || b.height <= 0) continue;"
+    "      try { inner = f.contentDocument; } catch (e) { inner = null; }"
+    "      if (inner && inner.documentElement && depth < 8)"
+    "        fields(inner, dx + b.left + f.clientLeft, dy + b.top + f.clientTop, depth + 1);"
+    "      else out.push([dx + b.left, dy + b.top, b.width, b.height]);"
+    "    }"
     "  }"
+    "  fields(document, 0, 0, 0);"
     "  return JSON.stringify(out);"
     "})();";
 

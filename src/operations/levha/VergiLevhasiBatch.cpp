@@ -173,6 +173,10 @@ CompanyEnd processCompany(Session& session, const PlateCompany& company, std::op
     const PlateChoice choice = choosePlate(st.MemVergiLevhasi, wantedYear, klavuz);
     for (const QString& line : choice.logLines)
         session.pr_LogYaz(line);
+    // A plate whose approval time does not read may be the one wanted: the company is a
+    // failure said in the closing message, not a company without plates.
+    if (!choice.unreadable.isEmpty())
+        companyFailed(session, unreadablePlatesLine(klavuz, choice.unreadable));
     if (choice.row >= 0) {
         levhaState(session).gVergiLevhasiYil = choice.year;
         levhaState(session).gVergiLevhasiTarih = choice.approvalTime;

@@ -113,6 +113,7 @@ PlateChoice choosePlate(const QVector<VergiLevhasiRow>& rows, std::optional<int>
         if (!approval) {
             choice.logLines << klavuz + QStringLiteral(" onay zamanı okunamayan vergi levhası atlandı: ") + row.OnayKodu +
                                 QStringLiteral(" (\"") + row.OnayZamani + QStringLiteral("\")");
+            choice.unreadable << row.OnayKodu;
             continue;
         }
         if (row.ButonName.isEmpty() || row.ButonName == kEkleme) {
@@ -169,6 +170,10 @@ QString wantedYearNotANumberLine(const QString& gPosDonemYil) {
 QString noAnswerLine(const QString& klavuz) {
     return klavuz + QStringLiteral(" Vergi levhası sorgusunun cevabı (vergi levhası tablosu) beklenen sürede gelmedi; "
                                    "bu firmanın vergi levhası alınamadı.");
+}
+
+QString unreadablePlatesLine(const QString& klavuz, const QStringList& approvalCodes) {
+    return klavuz + QStringLiteral(" Vergi levhasının onay zamanı okunamadı: ") + approvalCodes.join(QStringLiteral(", "));
 }
 
 QString closingMessage(const QStringList& indirilenler, const QStringList& failures) {

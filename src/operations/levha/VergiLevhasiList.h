@@ -87,6 +87,7 @@ struct PlateChoice {
     QString approvalTime;   // gVergiLevhasiTarih: its approval time with "." for "/"
     bool wantedYear = false;  // it is the wanted year's plate (else the first usable row)
     QStringList logLines;   // a line per row passed over, in row order
+    QStringList unreadable; // the approval codes of the rows whose approval time did not read
 };
 
 // The plate of the wanted year, or else the first usable row. A row is usable when its
@@ -123,6 +124,8 @@ QString downloadedPlateLine(const QString& klavuz, const QString& year);
 QString wantedYearNotANumberLine(const QString& gPosDonemYil);
 // The query's answer did not come within its limit: nothing the page shows is saved for it.
 QString noAnswerLine(const QString& klavuz);
+// A company with plates whose approval time did not read (a failure of the batch).
+QString unreadablePlatesLine(const QString& klavuz, const QStringList& approvalCodes);
 // The closing message: every saved plate's line followed by a line break, then
 // "Firmalarına ait Vergi levhaları indirilmiştir."; then, when plates could not be had, a
 // heading and their lines. "" when there is neither (no message).

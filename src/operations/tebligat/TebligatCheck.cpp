@@ -191,7 +191,11 @@ void pr_ETebligatKontrolIslemleri(Session& session) {
         st.downloadWaitingRow = i;
         session.driver.CodeStr = ChromScripts::clickById(st.MemTebligatList.rows()[i].BELGE_INDIR_BUTON_NAME);
         session.driver.runChromScript(session.driver.CodeStr);
-        session.s.waiter.waitFor(QStringLiteral("pr_ETebligatKontrolIslemleri: the download of the document button "
+        // The pause after the button, in which its download event normally arrives; a slow
+        // site's event is then awaited within the limit counted from the click.
+        const qint32 clicked = session.s.waiter.now();
+        session.pr_SureBekle(Pause::DownloadEvent);
+        session.s.waiter.waitForFrom(clicked, QStringLiteral("pr_ETebligatKontrolIslemleri: the download of the document button "
                                                 "\"%1\"")
                                      .arg(st.MemTebligatList.rows()[i].BELGE_INDIR_BUTON_NAME),
                                  Pause::DownloadEventLimit, [&st] { return st.downloadEventArrived; });

@@ -23,8 +23,12 @@ void takeOverTebligatTable(Session& session, bool pBelgeDetay);
 // this envelope is listed with its download button. A page that fails to answer throws DomError.
 bool tebligatListAnswered(Session& session);
 bool tebligatDocumentListed(Session& session, const QString& envelopeId);
-// Stores the run's notifications in the host database (at the hand-back).
+// Stores the run's notifications in the host database (at the hand-back); a row the host
+// refuses is kept for the next check.
 void storeTebligatRows(Session& session);
+// What the hand-back has to tell the person: a download that failed, notifications the host
+// refused.
+void sayTebligatHandBack(Session& session);
 // The download policy of the check: a document of a notification whose button waits is
 // noted on its row; any other document of the check is ignored. False outside the check.
 bool tebligatDownload(Session& session, const QUrl& url, const QString& suggestedName);

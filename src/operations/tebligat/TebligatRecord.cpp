@@ -4,6 +4,7 @@
 #include "operations/tebligat/TebligatState.h"
 #include "operations/tebligat/TebligatCells.h"
 #include "operations/tebligat/TebligatStatements.h"
+#include "operations/tebligat/TebligatPending.h"
 #include "browser/TableReading.h"
 
 #include <functional>
@@ -107,26 +108,45 @@ void takeOverTebligatTable(Session& session, bool pBelgeDetay) {
 
 void storeTebligatRows(Session& session) {
     TebligatState& st = tebligatState(session);
-    // A failed download is reported, but the rows are stored all the same: an opened
-    // envelope counts as read on the site, and these rows are the host's only record of it.
-    if (st.gETebligatIndirilemedi)
-        BilgiMesaji(session.s.dialogs, QStringLiteral("Sistemde okunmamış e-Tebligat(larınız) bulunmaktadır fakat indirme "
-                                              "işlemi sırasında hata oluşmuştur.Lütfen tekrar deneyiniz."));
+    // The rows are stored even when a download failed: an opened envelope counts as read on
+    // the site, and these rows are the host's only record of it.
     if (!st.MemTebligatList.isOpen() || st.MemTebligatList.count() == 0)
         return;
     for (const TebligatRow& row : st.MemTebligatList.rows()) {
         try {
-            session.s.db.exec(InsertTebligat, {{QStringLiteral("GONDEREN_BIRIM"), row.GONDEREN_BIRIM},
-                                       {QStringLiteral("GONDERME_TARIHI"), row.GONDERME_TARIHI},
-                                       {QStringLiteral("TEBLIG_TARIHI"), row.TEBLIG_TARIHI},
-                                       {QStringLiteral("TEBLIG_BELGE_TURU"), row.TEBLIG_BELGE_TURU},
-                                       {QStringLiteral("BELGE_NO"), row.BELGE_NO},
-                                       {QStringLiteral("BELGE_YOLU"), row.BELGE_YOLU},
-                                       {QStringLiteral("BELGE_FILE_NAME"), row.BELGE_FILE_NAME}});
+            insertTebligatRow(session.s.db, row);
         } catch (const std::exception&) {
-            // A refused row does not keep the others from being stored.
+            // A refused row does not keep the others from being stored; it is kept on disk
+            // for the next check, and the person hears of it once the hand-back is over.
+            st.refusedRows.append(row);
         }
     }
+    if (!st.refusedRows.isEmpty() && !keepPendingTebligat(session, st.refusedRows, &st.refusedNotKept))
+        qWarning("refused notifications could not be kept: %s", qPrintable(st.refusedNotKept));
+    else
+        st.refusedNotKept.clear();
+}
+
+void sayTebligatHandBack(Session& session) {
+    TebligatState& st = tebligatState(session);
+    if (st.gETebligatIndirilemedi)
+        BilgiMesaji(session.s.dialogs, QStringLiteral("Sistemde okunmamış e-Tebligat(larınız) bulunmaktadır fakat indirme "
+                                              "işlemi sırasında hata oluşmuştur.Lütfen tekrar deneyiniz."));
+    if (st.refusedRows.isEmpty())
+        return;
+    QStringList numbers;
+    for (const TebligatRow& row : st.refusedRows)
+        numbers << row.BELGE_NO;
+    if (st.refusedNotKept.isEmpty())
+        BilgiMesaji(session.s.dialogs,
+                    QStringLiteral("Şu e-Tebligat(lar) program veri tabanına kaydedilemedi: %1. "
+                                   "Bir sonraki e-Tebligat kontrolünde kaydedilecektir.")
+                        .arg(numbers.join(QStringLiteral(", "))));
+    else
+        BilgiMesaji(session.s.dialogs,
+                    QStringLiteral("Şu e-Tebligat(lar) program veri tabanına kaydedilemedi ve saklanamadı: %1. "
+                                   "Lütfen bu tebligatları e-Tebligat sisteminden kontrol ediniz.")
+                        .arg(numbers.join(QStringLiteral(", "))));
 }
 
 void pr_GetETebligatList(Session& session, bool pBelgeDetay) {

@@ -2,6 +2,7 @@
 #include "operations/tebligat/TebligatCheck.h"
 #include "operations/tebligat/TebligatState.h"
 #include "operations/tebligat/TebligatStatements.h"
+#include "operations/tebligat/TebligatPending.h"
 
 namespace etb {
 
@@ -16,11 +17,17 @@ const OperationRow& tebligatRow() {
         .buttonTC = QStringLiteral("BtnETebligatKontrolTC"),
         .prologue = {.hideOnSuccess = true},
         .run = &BtnETebligatKontrolClick,
-        .startStep = [](Session& s) { tebligatState(s).gETebligatKontrolIcinAcildi = true; },
+        .startStep =
+            [](Session& s) {
+                tebligatState(s).gETebligatKontrolIcinAcildi = true;
+                // Notifications an earlier check could not store reach the host first.
+                storePendingTebligat(s);
+            },
         .registerStatements = &registerTebligatStatements,
         .download = &tebligatDownload,
         // The notifications found (stored whatever the outcome of the check).
         .handBack = &storeTebligatRows,
+        .handBackSaid = &sayTebligatHandBack,
     };
     return row;
 }

@@ -11,6 +11,10 @@ struct TebligatState {
     TebligatList MemTebligatList;
     // A document may be missing: the host is told at the hand-back.
     bool gETebligatIndirilemedi = false;
+    // Notifications the host refused at the hand-back, and why they could not be kept on disk
+    // for the next check ("" when they were).
+    QVector<TebligatRow> refusedRows;
+    QString refusedNotKept;
     // Download bookkeeping of the download phase: the row whose button was clicked and is
     // waiting for its download event (-1: none waits).
     int downloadWaitingRow = -1;

@@ -27,4 +27,14 @@ void registerTebligatStatements() {
     registerStatement({InsertTebligat, insert, QString(), insert, params});
 }
 
+void insertTebligatRow(HostDatabase& db, const TebligatRow& row) {
+    db.exec(InsertTebligat, {{QStringLiteral("GONDEREN_BIRIM"), row.GONDEREN_BIRIM},
+                             {QStringLiteral("GONDERME_TARIHI"), row.GONDERME_TARIHI},
+                             {QStringLiteral("TEBLIG_TARIHI"), row.TEBLIG_TARIHI},
+                             {QStringLiteral("TEBLIG_BELGE_TURU"), row.TEBLIG_BELGE_TURU},
+                             {QStringLiteral("BELGE_NO"), row.BELGE_NO},
+                             {QStringLiteral("BELGE_YOLU"), row.BELGE_YOLU},
+                             {QStringLiteral("BELGE_FILE_NAME"), row.BELGE_FILE_NAME}});
+}
+
 } // namespace etb

@@ -58,6 +58,7 @@ struct Outcome {
     QList<QJsonObject> queries; // the queries the site saw (levha-query events, one per query)
     QStringList documents;      // keys of the plate documents the site handed out
     int openWindows = -1;       // pages of new windows the acting view still holds
+    QStringList evidence;       // the failed run's evidence files under the data root
     QStringList progress;       // the progress window's texts while it showed, in order
     bool progressShownAtEnd = true;
 };
@@ -110,8 +111,11 @@ Outcome runBatch(ToolRun& run, const QString& keys, const QString& year) {
     while (it.hasNext()) {
         const QString path = it.next();
         const QString entry = QDir(run.dataDir()).relativeFilePath(path);
-        if (entry.contains(QStringLiteral("ETEBLIGAT_TANI")))
+        if (entry.contains(QStringLiteral("ETEBLIGAT_TANI"))) {
+            if (it.fileInfo().isFile())
+                out.evidence << entry;
             continue;
+        }
         (it.fileInfo().isDir() ? folders : files) << entry;
     }
     for (const QString& folder : folders) {
@@ -305,7 +309,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{"10", "2017_10" + k2017}}, {"10 Vergi Levhası Onay Yılı 2017"}, {{"1234567890", ""}},
                   {"1 / 1 — 10"}},
-        // An approval time the site shows otherwise: that row is passed over, the batch goes on.
+        // An approval time the site shows otherwise: that row is passed over, the batch goes on,
+        // and the company is among the failures of the closing message (the row passed over may
+        // have been the plate wanted).
         BatchCase{"unreadableApprovalTime", "10|11", "2018",
                   [](QJsonObject& l) { setPlateKey(l, 0, 1, QStringLiteral("onayZamani"), QStringLiteral("2018-05-02")); },
                   {"10 onay zamanı okunamayan vergi levhası atlandı: VL2018A0005678 (\"2018-05-02\")", "10 işleri bitti",
@@ -314,7 +320,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"10", "2017_10" + k2017}, {"11", "2019_11" + kAyse}},
                   {"10 Vergi Levhası Onay Yılı 2017", "11 Vergi Levhası Onay Yılı 2019"},
                   {{"1234567890", ""}, {"2234567890", "12345678901"}},
-                  {"1 / 2 — 10", "2 / 2 — 11"}},
+                  {"1 / 2 — 10", "2 / 2 — 11"},
+                  {"10 Vergi levhasının onay zamanı okunamadı: VL2018A0005678"}},
+        // The site has changed its date format: no plate's approval time reads. The batch does
+        // not end in silence, and the company is never taken for one without plates.
+        BatchCase{"everyApprovalTimeUnreadable", "10", "2019",
+                  [](QJsonObject& l) {
+                      setPlateKey(l, 0, 0, QStringLiteral("onayZamani"), QStringLiteral("2017-05-15"));
+                      setPlateKey(l, 0, 1, QStringLiteral("onayZamani"), QStringLiteral("2018-05-02"));
+                      setPlateKey(l, 0, 2, QStringLiteral("onayZamani"), QStringLiteral("2019-03-12"));
+                  },
+                  {"10 onay zamanı okunamayan vergi levhası atlandı: VL2017A0001234 (\"2017-05-15\")",
+                   "10 onay zamanı okunamayan vergi levhası atlandı: VL2019A0009012 (\"2019-03-12\")", "10 işleri bitti"},
+                  {"10 Vergi levhası bulunamadı"},
+                  {},
+                  {},
+                  {{"1234567890", ""}},
+                  {"1 / 1 — 10"},
+                  {"10 Vergi levhasının onay zamanı okunamadı: VL2017A0001234, VL2018A0005678, VL2019A0009012"}},
         // The site shows the plate from a new window: it is saved all the same.
         BatchCase{"viewInNewWindow", "11", "2019",
                   [](QJsonObject& l) { l.insert(QStringLiteral("viewInNewWindow"), true); },
@@ -385,6 +408,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"3234567890", ""}, {"2234567890", "12345678901"}},
                   {"1 / 2 — 09", "2 / 2 — 11"}}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+
+// A batch whose second company never answers keeps its evidence under the run's own company
+// (argument 8), not under the listed company it was at; the failure names that one.
+TEST(VergiLevhasiBatchEvidence, IsTheRunsOwnCompanysAndNamesTheListedOneThatFailed) {
+    ToolRun run(scale());
+    ASSERT_TRUE(run.startSite(plateScenario([](QJsonObject& l) {
+        l.insert(QStringLiteral("queryDelaysMs"), QJsonArray{0, 0, 600000, 600000});
+    }))) << str(run.site.errorString());
+    ASSERT_TRUE(addCompanies(run, kCompanies));
+    const QString own = run.arguments(QStringLiteral("EVergiLevhasi")).at(7);
+    ASSERT_NE(own, QStringLiteral("11"));
+    const Outcome out = runBatch(run, QStringLiteral("10|11"), QStringLiteral("2019"));
+    ASSERT_TRUE(out.closed);
+    ASSERT_FALSE(out.evidence.isEmpty()) << str(out.log.join(QLatin1Char('\n')));
+    for (const QString& file : out.evidence)
+        EXPECT_TRUE(file.startsWith(QStringLiteral("talpodata/") + own + QStringLiteral("/ETEBLIGAT_TANI/"))) << str(file);
+    QString failure;
+    for (const QString& file : out.evidence)
+        if (file.endsWith(QStringLiteral("/failure.txt")))
+            failure = QString::fromUtf8(fileBytes(QDir(run.dataDir()).filePath(file)));
+    EXPECT_TRUE(failure.contains(QStringLiteral("Firma: 11"))) << str(failure);
+}
 
 // A plate that comes after its company's limit is dropped, never filed under the next
 // company; the next company gets its own plate.

@@ -148,6 +148,37 @@ TEST(LateDownload, IsNotFiledUnderTheNextNotification) {
     EXPECT_EQ(out.dialogs, QStringList{kDownloadFailed});
 }
 
+// After a document button the run keeps its pause before it fetches the document, even when the
+// download event comes at once: the tool's own request follows the browser's by about the pause.
+TEST(DownloadPause, IsKeptAfterEveryDocumentButton) {
+    const double s = scale(0.3);
+    QVector<Note> notes = threeNotes();
+    notes.resize(2);
+    for (Note& n : notes)
+        n.zarf = QStringLiteral("Zarf İçeriği Gör");
+    ToolRun run(s);
+    ASSERT_TRUE(run.startSite(scenario(notes))) << str(run.site.errorString());
+    const Outcome out = runCheck(run);
+    ASSERT_TRUE(out.closed);
+    ASSERT_EQ(out.notifications.size(), 2);
+    for (const Note& n : notes) {
+        SCOPED_TRACE(str(n.belgeNo));
+        QDateTime browser, tool;
+        for (const QJsonObject& e : out.eventsOf(QStringLiteral("document"))) {
+            if (e.value(QStringLiteral("belgeNo")).toString() != n.belgeNo)
+                continue;
+            const QDateTime at = QDateTime::fromString(e.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+            const bool ours = !e.value(QStringLiteral("userAgent")).toString().contains(QStringLiteral("Chrome"));
+            QDateTime& slot = ours ? tool : browser;
+            if (!slot.isValid())
+                slot = at;
+        }
+        ASSERT_TRUE(browser.isValid() && tool.isValid());
+        EXPECT_GE(browser.msecsTo(tool), qint64(0.6 * etb::Pause::DownloadEvent * s))
+            << "the document was fetched before the pause after its button had passed";
+    }
+}
+
 // A document the site answers inline (application/pdf without "attachment") must not be shown
 // in the acting view: it arrives as a download like the others and is saved, and the run goes
 // on with the next notification.

@@ -42,7 +42,8 @@ std::pair<int, int> logouts(const Outcome& out) {
 }
 
 // The host already holds the second notification from an earlier run and keeps document
-// numbers unique: that insert is refused, the other two rows are stored, and nothing is shown.
+// numbers unique: that insert is refused, the other two rows are stored, and the person is
+// told which notification was not recorded, once the hand-back is over.
 TEST(TebligatHandBack, ARefusedRowDoesNotKeepTheOthersOut) {
     ToolRun run(scale());
     ASSERT_TRUE(run.startSite(scenario(threeNotes()))) << str(run.site.errorString());
@@ -52,7 +53,10 @@ TEST(TebligatHandBack, ARefusedRowDoesNotKeepTheOthersOut) {
 
     const Outcome out = runCheck(run);
     ASSERT_TRUE(out.closed);
-    EXPECT_TRUE(out.dialogs.isEmpty()) << str(out.dialogs.join(QLatin1Char('|')));
+    ASSERT_EQ(out.dialogs.size(), 1) << str(out.dialogs.join(QLatin1Char('|')));
+    EXPECT_TRUE(out.dialogs.at(0).contains(QStringLiteral("2024020002"))) << str(out.dialogs.at(0));
+    EXPECT_FALSE(out.dialogs.at(0).contains(QStringLiteral("2024020001"))) << str(out.dialogs.at(0));
+    EXPECT_TRUE(out.dialogs.at(0).contains(QStringLiteral("Bir sonraki e-Tebligat kontrolünde kaydedilecektir.")));
     QStringList numbers;
     for (const QVariantMap& r : out.notifications)
         numbers << r.value(QStringLiteral("BELGE_NO")).toString();

@@ -176,7 +176,7 @@ if (!window.__etbLib) window.__etbLib = (function () {
   // The document as HTML for a failed run's evidence, from an inert copy (the page stays as it
   // is, and the copy loads nothing: a cloned picture would ask the site for itself again):
   // no scripts, no event handlers, no form values, no checked or selected state, no text of a
-  // text area, and no login token in an address.
+  // text area, and no login token in an address or anywhere else.
   function scrubbed() {
     var copy = new DOMParser().parseFromString(document.documentElement.outerHTML, 'text/html').documentElement;
     var drop = copy.querySelectorAll('script, noscript, template');
@@ -196,7 +196,14 @@ if (!window.__etbLib) window.__etbLib = (function () {
       if (e.tagName === 'TEXTAREA') e.textContent = '';
       if (/^javascript:/i.test(e.getAttribute('href') || '')) e.setAttribute('href', '#');
     }
-    return '<!DOCTYPE html>\n' + copy.outerHTML;
+    // The login token's value wherever else it stands (a meta tag, a data attribute, text).
+    var html = copy.outerHTML, t = (/[?&]token=([^&#]*)/i.exec(location.href) || [])[1];
+    if (t && t.length >= 3) {
+      var d = t;
+      try { d = decodeURIComponent(t); } catch (e) { d = t; }
+      [t, d].forEach(function (v) { html = html.split(v).join(''); });
+    }
+    return '<!DOCTYPE html>\n' + html;
   }
 
   return function (req) {
