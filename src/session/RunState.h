@@ -18,6 +18,10 @@ struct RunState {
     bool closeHandled = false;
     // The close has written the log (or will write none): later lines reach nobody.
     bool logHandedBack = false;
+    // The operation has handed its page to the person (a filled contract form, the merge page,
+    // the plain login): from then on the run is the person's, and a browser process that dies
+    // does not close the tool.
+    bool pageHandedOver = false;
 };
 inline RunState& runState(Session& session) { return session.state<RunState>(); }
 

@@ -3,6 +3,7 @@
 #include "operations/Registry.h"
 #include "session/Session.h"
 #include "login/LoginFlow.h"
+#include "session/RunState.h"
 
 namespace etb {
 
@@ -18,7 +19,13 @@ const OperationRow& girisRow() {
                      .maximizeOnSuccess = true,
                      .logSuccess = false,
                      .clearsLoginHata = true},
-        .run = [](Session& s) { loginFlow(s).BtnGirisYapClick(); },
+        .run =
+            [](Session& s) {
+                loginFlow(s).BtnGirisYapClick();
+                // Logged in: the application is the person's from here on.
+                if (loginFlow(s).gGirisBasarili)
+                    runState(s).pageHandedOver = true;
+            },
     };
     return row;
 }

@@ -218,6 +218,9 @@ void BtnVergiNoSgkBirlestirClick(Session& s) {
     newRecordAndTaxpayerWindow(s);
     if (SgkPanels* p = sgkState(s).panels)
         p->showBranchPanel();
+    // The merge page is the person's from here on.
+    if (!runState(s).gHataOlustu)
+        runState(s).pageHandedOver = true;
 }
 
 void BtnFirmaSubeleriniGetirClick(Session& s) {

@@ -113,6 +113,7 @@ void runContractForm(Session& session, ContractForm form) {
                                            QStringLiteral(". Lütfen bu alanları sitede tamamlayınız."));
     }
     // The form stays on screen; the person reviews and submits it on the site.
+    runState(session).pageHandedOver = true;
 }
 
 bool performFillStep(SiteDriver& driver, const FillStep& step) {

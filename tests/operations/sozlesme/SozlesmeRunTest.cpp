@@ -29,6 +29,7 @@
 #include <QWebEngineView>
 
 #include <map>
+#include <csignal>
 #include <optional>
 
 namespace {
@@ -607,3 +608,59 @@ TEST(ContractFields, AFieldThatNeverTakesIsLoggedAndNamed) {
 }
 
 } // namespace
+
+// The form filled and handed to the person: a browser process that dies then (the other view's,
+// or the one the person works in) is said in a message naming the view, and the tool stays open;
+// the form in the acting view keeps the values the tool wrote.
+TEST(ContractHandedOver, ABrowserProcessThatDiesDoesNotCloseTheForm) {
+    const RunCase& c = kRunCases[0];
+    const struct {
+        Page killed;
+        const char* view;
+        const char* says;   // the start of the message
+    } cases[] = {
+        {Page::TSWeb, "WebBrowser", "Tarayıcı işlemi (WebBrowser) beklenmedik şekilde sonlandı. Üzerinde çalıştığınız sayfa etkilenmedi"},
+        {Page::TSChrom, "Chrom", "Üzerinde çalıştığınız sayfanın tarayıcı işlemi (Chrom)"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.view);
+        ToolRun run(scale());
+        ASSERT_TRUE(run.startSite(scenario())) << str(run.site.errorString());
+        fillHost(run, c.host);
+        ASSERT_TRUE(run.launch(run.arguments(QString::fromLatin1(c.keyword))));
+        run.typeCode(run.captchaCode());
+        run.press(buttonOf(QString::fromLatin1(c.keyword)));
+        ASSERT_FALSE(run.closed());
+        const QString actingPage = formPage(run, Page::TSChrom).section(QLatin1Char(' '), 1);
+        const std::map<QString, QString> expected = expectedIn(c.fields, true);
+        ASSERT_TRUE(run.waitUntil([&] { return differences(lastReport(run, actingPage), expected).isEmpty(); }, 5000));
+
+        QWebEngineView* view = viewOn(run, k.killed);
+        ASSERT_NE(view, nullptr);
+        const qint64 pid = view->page()->renderProcessPid();
+        ASSERT_GT(pid, 0);
+        ::kill(pid_t(pid), SIGKILL);
+        const QString says = QString::fromUtf8(k.says);
+        EXPECT_TRUE(run.waitUntil([&] { return !run.dialogs.texts().filter(says).isEmpty(); }, 10000))
+            << str(run.dialogs.texts().join(QLatin1Char('|')));
+        // Nothing closes the form by itself.
+        run.waitUntil([] { return false; }, 1500);
+        EXPECT_FALSE(run.closed()) << "the person's form was closed";
+        EXPECT_EQ(run.logLines().filter(QStringLiteral("Tarayıcı işlemi beklenmedik şekilde sonlandı (%1: ")
+                                             .arg(QLatin1String(k.view))).size(), 1);
+        if (k.killed == Page::TSWeb) {
+            // The person's form still holds every value the tool wrote.
+            QWebEngineView* acting = viewOn(run, Page::TSChrom);
+            const QString values = evaluate(run, acting, QStringLiteral(
+                "Array.prototype.map.call(document.querySelectorAll('input'), function (e) { return e.value; }).join('\\n')"))
+                                       .toString();
+            for (const auto& [field, value] : expected)
+                if (!value.isEmpty() && !field.startsWith(QStringLiteral("date-"))) {
+                    EXPECT_TRUE(values.split(QLatin1Char('\n')).contains(value)) << str(field) << " " << str(value);
+                }
+        }
+        // The person closes the tool as usual.
+        run.press(Ctl::BtnKapat);
+        EXPECT_TRUE(run.waitClosed(20000));
+    }
+}
