@@ -19,17 +19,10 @@ namespace {
 const QString kTokenMessage = QStringLiteral("Bu program yalnızca ana uygulama tarafından başlatılabilir.");
 const QString kDbFailed =
     QStringLiteral("Program veri tabanına bağlanamadı. Program sonlandırılacak. Lütfen Tekrar deneyiniz.");
-// How the acting view's load error begins its log line; the browser's error text follows.
-const QString kLoadFailed = QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. ");
-
-// The load error line written since the given line of the log ("" when none was).
-QString loadErrorSince(const ActivityLog& log, qsizetype from) {
-    const QVector<LogLine>& lines = log.lines();
-    for (qsizetype i = from; i < lines.size(); ++i)
-        if (lines.at(i).LOG_ACIKLAMA.startsWith(kLoadFailed))
-            return lines.at(i).LOG_ACIKLAMA;
-    return {};
-}
+// The login page could not be loaded at start: the person may load it again.
+const QString kLoginPageFailed =
+    QStringLiteral("Giriş sayfası yüklenemedi (%1). Bağlantınızı kontrol edip doğrulama kodunun yanındaki Yenile "
+                   "düğmesi ile sayfayı tekrar yükleyebilirsiniz.");
 } // namespace
 
 void Shell::FormShow() {
@@ -124,22 +117,23 @@ void Shell::FormShow() {
             if (portalState(session_).gInteraktifVergiDairesi) {
                 portalStartSecondHalf(session_);
             } else {
-                const qsizetype logged = session_.MemLog.lines().size();
+                ViewEvents& views = viewEvents(session_);
+                const int errorsBefore = views.loadErrors;
                 login.fn_ShowCaptchaKodu();
                 // The acting view's load of the login page can end after the reading view's
                 // (a busy machine, an unreachable site): its outcome, a load error above all,
                 // is known before the start-up goes on.
-                viewEvents(session_).awaitActingViewLoad();
-                // The login page could not be loaded: its error line promises the end of the
-                // program. Nothing can be done without the page, so the person is shown that
-                // line, with the browser's own error, and the program ends.
-                const QString failure = loadErrorSince(session_.MemLog, logged);
-                if (!failure.isEmpty()) {
-                    keepEvidence(session_, QStringLiteral("the start-up: the login page did not load: ") + failure);
-                    BilgiMesaji(s.dialogs, failure);
-                    ui.closeSplash();
-                    ui.requestClose();
-                    return;
+                views.awaitActingViewLoad();
+                // The login page could not be loaded (its error is logged where it happened):
+                // the person is told, with the browser's own error, and the form stays open,
+                // its captcha refresh button loading the page again (a brief network blip does
+                // not end the run).
+                if (views.loadErrors > errorsBefore) {
+                    keepEvidence(session_, QStringLiteral("the start-up: the login page did not load: ") + views.lastLoadError);
+                    BilgiMesaji(s.dialogs, kLoginPageFailed.arg(views.lastLoadError));
+                    const Ctl refresh = login.gTCKimlikNoGirisi ? Ctl::BtnCapthcaYenileTC : Ctl::BtnCapthcaYenile;
+                    ui.setControlVisible(refresh, true);
+                    ui.focus(refresh);
                 }
             }
         }

@@ -23,6 +23,8 @@ void ViewEvents::ChromLoadEnd() {
 }
 
 void ViewEvents::ChromLoadError(const QString& errorText) {
+    ++loadErrors;
+    lastLoadError = errorText;
     session_.pr_LogYaz(QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. ") + errorText);
     runState(session_).gHataOlustu = true;
     // The evidence is kept from the event loop, not inside the browser's report.

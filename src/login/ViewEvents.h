@@ -17,6 +17,10 @@ public:
     bool gSayfaYuklendi = false;
     // A logged-in (token) address came up in the acting view during this run: the site holds
     // a session of ours, even when the login that asked for it had given up waiting.
+    // The acting view's load errors so far, and the browser's text of the last one: a load
+    // error is known where it happens, as a value, not by reading the log.
+    int loadErrors = 0;
+    QString lastLoadError;
     bool tokenAddressSeen = false;
     // The acting view is loading a page (between its load start and its load end).
     bool chromLoading = false;

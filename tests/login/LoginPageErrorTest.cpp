@@ -2,7 +2,7 @@
 // carries the token, but the run must not go on as logged in. The error is in the log, the
 // operation ends without a message and the login page stays. Also so on the attempt after a
 // wrong code: the site's old alert about the code is not reported for the page error. The
-// login page itself failing at start-up is another matter: that is told, and the program ends.
+// login page itself failing at start-up is told, and the window stays open for its refresh.
 #include "LoginKit.h"
 
 #include "app/MainForm.h"
@@ -68,21 +68,43 @@ INSTANTIATE_TEST_SUITE_P(Modes, ApplicationPageError,
                                                        etb::Control("BtnETebligatKontrol"), true}),
                          [](const testing::TestParamInfo<PageErrorCase>& info) { return std::string(info.param.name); });
 
-// The site cannot be reached when the tool starts (nothing listens on its port any more): the
-// person is told with the browser's own error, as the log line says, and the window closes.
-TEST(LoginPageAtStart, UnreachableSiteIsShownWithTheBrowsersErrorAndTheWindowCloses) {
-    const QString prefix = QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. ");
-    ToolRun run(kScale);
-    ASSERT_TRUE(run.startSite(scenario(true))) << run.site.errorString().toStdString();
-    run.site.stop();
-    ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("Giriş"))));
-
-    EXPECT_TRUE(run.waitClosed(20000));
-    const QStringList texts = run.dialogs.texts();
-    ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(texts[0].startsWith(prefix)) << texts[0].toStdString();
-    EXPECT_GT(texts[0].size(), prefix.size());   // the browser's error follows
-    EXPECT_TRUE(run.logLines().contains(texts[0])) << run.logLines().join('|').toStdString();
+// The login page cannot be had when the tool starts: the person is told with the browser's own
+// error (the log line as it happened), and the window stays open, its captcha refresh button
+// loading the page again. Unreachable for good (nothing listens on the site's port any more), or
+// for a moment (the page's first loads fail): then the refresh loads it and the login succeeds.
+TEST(LoginPageAtStart, AFailedLoadIsToldAndTheWindowStaysOpenForTheRefresh) {
+    const QString logged = QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. ");
+    const QString told = QStringLiteral("Giriş sayfası yüklenemedi (");
+    for (const bool blip : {false, true}) {
+        SCOPED_TRACE(blip ? "a blip" : "unreachable");
+        QJsonObject sc = scenario(true);
+        if (blip)
+            sc.insert(QStringLiteral("pageErrors"),
+                      QJsonObject{{QStringLiteral("/"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("reset")},
+                                                                   {QStringLiteral("times"), 2}}}});
+        ToolRun run(kScale);
+        ASSERT_TRUE(run.startSite(sc)) << run.site.errorString().toStdString();
+        if (!blip)
+            run.site.stop();
+        ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("Giriş"))));
+        ASSERT_TRUE(run.waitUntil([&] { return !run.dialogs.texts().filter(told).isEmpty(); }, 20000))
+            << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
+        const QString text = run.dialogs.texts().filter(told).first();
+        EXPECT_GT(text.size(), told.size() + 2) << "the browser's error follows";
+        EXPECT_FALSE(run.logLines().filter(logged).isEmpty()) << run.logLines().join('|').toStdString();
+        run.waitUntil([] { return false; }, 1000);
+        EXPECT_FALSE(run.closed()) << "a failed load at start closed the tool";
+        EXPECT_TRUE(run.form().controlVisible(Ctl::BtnCapthcaYenile));
+        if (!blip)
+            continue;
+        // The refresh loads the page; the login goes through.
+        run.press(Ctl::BtnCapthcaYenile);
+        ASSERT_TRUE(run.waitUntil([&] { return !loginFlow(run.session()).CaptchaIDValue.isEmpty(); }, 20000));
+        run.typeCode(run.captchaCode());
+        run.press(etb::Control("BtnGirisYap"));
+        EXPECT_TRUE(loginFlow(run.session()).gGirisBasarili) << run.logLines().join('|').toStdString();
+        EXPECT_EQ(run.site.eventsOfKind(QStringLiteral("login")).size(), 1);
+    }
 }
 
 // The application page raises an alert right after the login (a notice of the site): the
