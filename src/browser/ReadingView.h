@@ -253,6 +253,10 @@ public:
     // False once the page's renderer process has ended (until a new load): nothing in it will
     // ever come, so nothing waits for it.
     virtual bool pageAlive() const { return true; }
+    // How many times the page has started to leave for another document (a navigation began,
+    // or its address changed): a click's request has been answered when the page it asked for
+    // starts coming. A view that cannot tell counts nothing.
+    virtual int departures() const { return 0; }
 };
 
 } // namespace etb

@@ -29,8 +29,18 @@ void SiteDriver::pr_GuvenliCikis() {
         qWarning("the safe logout could not look for its link: %s", e.what());
     }
     // The close does not wait long for a page that has gone elsewhere.
-    if (present)
-        pr_ChromButtonClik(QStringLiteral("gen__1010"), {}, Pause::LogoutElementLimit);
+    if (!present)
+        return;
+    const int before = chrom_.departures();
+    if (!pr_ChromButtonClik(QStringLiteral("gen__1010"), {}, Pause::LogoutElementLimit))
+        return;
+    // The click is only queued in the page: a tool that ends at once often cancels its request.
+    // The close waits, briefly, until the site has answered it (the page leaves), or the limit
+    // passes.
+    if (!waiter_.waitFor(QStringLiteral("pr_GuvenliCikis: the site's answer to the logout (the acting view's page leaving)"),
+                         Pause::LogoutReachLimit,
+                         [this, before] { return chrom_.departures() > before || !chrom_.pageAlive(); }))
+        qWarning("the logout was not seen reaching the site within its limit");
 }
 
 bool SiteDriver::pr_ChromButtonClik(const QString& id, const QString& whenCellShows, int budgetMs) {

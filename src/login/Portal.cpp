@@ -51,7 +51,16 @@ void chrInteraktifVergiDairesiAddressChange(Session& session, const QUrl& url) {
 }
 
 void portalLogout(Session& session) {
-    session.s.portal.runScript(ChromScripts::portalLogoutClick());
+    ActingView& portal = session.s.portal;
+    const int before = portal.departures();
+    portal.runScript(ChromScripts::portalLogoutClick());
+    // The click is only queued in the page: the tool that ends at once often cancels its
+    // request before it leaves. The close waits, briefly, until the portal has answered it
+    // (its page leaves for the next one), or the limit passes.
+    if (!session.s.waiter.waitFor(QStringLiteral("portalLogout: the portal's answer to its logout (the page leaving)"),
+                                  Pause::LogoutReachLimit,
+                                  [&portal, before] { return portal.departures() > before || !portal.pageAlive(); }))
+        qWarning("the portal's logout was not seen reaching the site within its limit");
 }
 
 } // namespace etb

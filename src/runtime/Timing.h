@@ -8,6 +8,7 @@ namespace Pause {
 inline constexpr int WaitLimit = 60000;            // every flag wait and element wait
 inline constexpr int ElementLimit = 60000;         // an element a step fills or clicks: its wait after the step's pause
 inline constexpr int LogoutElementLimit = 3000;    // the logout link in the acting view: a courtesy at the close
+inline constexpr int LogoutReachLimit = 3000;      // after a logout click: until its request is answered (the page leaves)
 inline constexpr int BeforeShowCaptcha = 1000;     // start-up, before the captcha is loaded
 inline constexpr int ChromClick = 3000;            // before every click in the acting view
 inline constexpr int AfterTagRuleClick = 7000;     // after each envelope clicked by the tag rule

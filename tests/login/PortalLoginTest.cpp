@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QUrlQuery>
+#include <QWebEngineView>
 
 namespace {
 
@@ -70,6 +72,43 @@ TEST(PortalLogin, LogsInMirrorsAndLogsOutAtClose) {
     const auto rows = run.query(QStringLiteral("SELECT COUNT(*) AS n FROM E_TEBLIGAT_LOG"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().value(QStringLiteral("n")).toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The mode closed right after the login, as a person would, several times in a row: the tool
+// ends right after its close (here: the portal's page goes at the close's end, as it goes with
+// the process), and the portal records the logout every time.
+TEST(PortalLogin, TheLogoutReachesThePortalBeforeTheToolEnds) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ToolRun run(kScale);
+        ASSERT_TRUE(run.startSite(scenario(true))) << run.site.errorString().toStdString();
+        ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("InteraktifVergiDairesi"))));
+        ASSERT_TRUE(run.waitUntil([&] { return !run.site.eventsOfKind(QStringLiteral("portal-login")).isEmpty(); }, 10000));
+        const QString token = run.site.eventsOfKind(QStringLiteral("portal-login")).first().value(QStringLiteral("token")).toString();
+        QWidget* page = run.form().pageWidget(Page::TSInteraktifVergiDairesi);
+        ASSERT_NE(page, nullptr);
+        QPointer<QWebEngineView> portal = page->findChild<QWebEngineView*>();
+        ASSERT_FALSE(portal.isNull());
+        // The moment the close has done its part, the portal's page is gone: whatever its
+        // logout had not sent by then never leaves.
+        QObject::connect(&run.form(), &etb::TFrmETebligat::closed, &run.form(), [portal] {
+            if (portal && portal->page())
+                delete portal->page();
+        });
+        run.press(Ctl::BtnKapat);
+        ASSERT_TRUE(run.waitClosed());
+        const auto loggedOut = [&] {
+            for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("portal-logout")))
+                if (e.value(QStringLiteral("token")).toString() == token && e.value(QStringLiteral("known")).toBool())
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(run.waitUntil(loggedOut, 3000)) << "the portal session stayed open";
+    }
 }
 
 } // namespace

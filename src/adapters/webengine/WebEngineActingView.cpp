@@ -7,7 +7,11 @@ namespace etb {
 WebEngineActingView::WebEngineActingView(QWebEnginePage* page) : page_(page) {
     // The connections live as long as the page (the views' owner deletes the pages first).
     QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page, [this] { dead_ = true; });
-    QObject::connect(page, &QWebEnginePage::loadStarted, page, [this] { dead_ = false; });
+    QObject::connect(page, &QWebEnginePage::loadStarted, page, [this] {
+        dead_ = false;
+        ++departures_;
+    });
+    QObject::connect(page, &QWebEnginePage::urlChanged, page, [this] { ++departures_; });
 }
 
 void WebEngineActingView::ask(const QString& expression, std::function<void(bool holds)> answer) {

@@ -24,10 +24,12 @@ public:
     QUrl url() const override { return page_ ? page_->url() : QUrl(); }
     void ask(const QString& expression, std::function<void(bool holds)> answer) override;
     bool pageAlive() const override { return !dead_; }
+    int departures() const override { return departures_; }
 
 private:
     QPointer<QWebEnginePage> page_;
     bool dead_ = false;
+    int departures_ = 0;
 };
 
 } // namespace etb
