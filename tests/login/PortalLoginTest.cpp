@@ -23,6 +23,14 @@ using namespace logintest;
 
 QString tokenOf(const QUrl& url) { return QUrlQuery(url).queryItemValue(QStringLiteral("token")); }
 
+// The portal has recorded the logout of the session with this token.
+bool portalLoggedOut(ToolRun& run, const QString& token) {
+    for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("portal-logout")))
+        if (e.value(QStringLiteral("token")).toString() == token && e.value(QStringLiteral("known")).toBool())
+            return true;
+    return false;
+}
+
 TEST(PortalLogin, LogsInMirrorsAndLogsOutAtClose) {
     QJsonObject sc = scenario(true);
     // The portal's answer comes after the tool has finished filling in, as when the user
@@ -61,13 +69,7 @@ TEST(PortalLogin, LogsInMirrorsAndLogsOutAtClose) {
 
     run.press(Ctl::BtnKapat);
     ASSERT_TRUE(run.waitClosed());
-    const auto loggedOut = [&] {
-        for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("portal-logout")))
-            if (e.value(QStringLiteral("token")).toString() == token && e.value(QStringLiteral("known")).toBool())
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(run.waitUntil(loggedOut, 10000));
+    EXPECT_TRUE(run.waitUntil([&] { return portalLoggedOut(run, token); }, 10000));
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("logout")).isEmpty());
     const auto rows = run.query(QStringLiteral("SELECT COUNT(*) AS n FROM E_TEBLIGAT_LOG"));
     ASSERT_EQ(rows.size(), 1);
@@ -101,13 +103,7 @@ TEST(PortalLogin, TheLogoutReachesThePortalBeforeTheToolEnds) {
         });
         run.press(Ctl::BtnKapat);
         ASSERT_TRUE(run.waitClosed());
-        const auto loggedOut = [&] {
-            for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("portal-logout")))
-                if (e.value(QStringLiteral("token")).toString() == token && e.value(QStringLiteral("known")).toBool())
-                    return true;
-            return false;
-        };
-        EXPECT_TRUE(run.waitUntil(loggedOut, 3000)) << "the portal session stayed open";
+        EXPECT_TRUE(run.waitUntil([&] { return portalLoggedOut(run, token); }, 3000)) << "the portal session stayed open";
     }
 }
 
