@@ -644,8 +644,8 @@ TEST(ClosingAfterALogin, LinesLoggedDuringTheLogoutPauseReachTheHost) {
 
 // The acting view's load of the login page fails only after the reading view has gone through
 // the captcha step (on a busy machine the two views' loads end in either order): the start-up
-// still shows the browser's error and the window closes.
-TEST(StartUpLoadError, ThatEndsAfterTheCaptchaStepStillClosesTheWindow) {
+// still tells the browser's error, and the window stays open for the captcha refresh.
+TEST(StartUpLoadError, ThatEndsAfterTheCaptchaStepIsStillToldAndTheWindowStaysOpen) {
     // The turns the start-up takes when the acting view's load is over already.
     int startUpTurns = 0;
     {
@@ -666,8 +666,8 @@ TEST(StartUpLoadError, ThatEndsAfterTheCaptchaStepStillClosesTheWindow) {
     r.formShow();
     ShellRig::settle();
 
-    const QString line =
-        QStringLiteral("Sayfa yüklenirken hata oluştu. Progam sonladırlacak. net::ERR_CONNECTION_REFUSED");
-    EXPECT_TRUE(r.hook.texts().contains(line)) << r.hook.texts().join(" | ").toStdString();
-    EXPECT_TRUE(r.form.closeHandlerRan());
+    EXPECT_EQ(r.hook.texts().filter(QStringLiteral("Giriş sayfası yüklenemedi (net::ERR_CONNECTION_REFUSED)")).size(), 1)
+        << r.hook.texts().join(" | ").toStdString();
+    EXPECT_FALSE(r.form.closeHandlerRan());
+    EXPECT_TRUE(r.w(Ctl::BtnCapthcaYenile)->isVisibleTo(&r.form));
 }
