@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <csignal>
 #include <QUrlQuery>
 #include <QWebEngineView>
 
@@ -81,8 +82,8 @@ TEST(PortalLogin, LogsInMirrorsAndLogsOutAtClose) {
 namespace {
 
 // The mode closed right after the login, as a person would, several times in a row: the tool
-// ends right after its close (here: the portal's page goes at the close's end, as it goes with
-// the process), and the portal records the logout every time.
+// ends right after its close (here: the portal page's process is killed at the close's end, as
+// it goes with the tool's), and the portal records the logout every time.
 TEST(PortalLogin, TheLogoutReachesThePortalBeforeTheToolEnds) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -95,11 +96,11 @@ TEST(PortalLogin, TheLogoutReachesThePortalBeforeTheToolEnds) {
         ASSERT_NE(page, nullptr);
         QPointer<QWebEngineView> portal = page->findChild<QWebEngineView*>();
         ASSERT_FALSE(portal.isNull());
-        // The moment the close has done its part, the portal's page is gone: whatever its
-        // logout had not sent by then never leaves.
+        // The moment the close has done its part, the portal page's process is gone, as it goes
+        // with the tool's: whatever its logout had not sent by then never leaves.
         QObject::connect(&run.form(), &etb::TFrmETebligat::closed, &run.form(), [portal] {
-            if (portal && portal->page())
-                delete portal->page();
+            if (portal && portal->page() && portal->page()->renderProcessPid() > 0)
+                ::kill(pid_t(portal->page()->renderProcessPid()), SIGKILL);
         });
         run.press(Ctl::BtnKapat);
         ASSERT_TRUE(run.waitClosed());
