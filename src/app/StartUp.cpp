@@ -3,7 +3,6 @@
 #include "app/Shell.h"
 #include "login/LoginFlow.h"
 #include "login/ViewEvents.h"
-#include "session/Evidence.h"
 #include "session/RunJournal.h"
 #include "session/RunState.h"
 #include "runtime/Timing.h"
@@ -124,12 +123,11 @@ void Shell::FormShow() {
                 // (a busy machine, an unreachable site): its outcome, a load error above all,
                 // is known before the start-up goes on.
                 views.awaitActingViewLoad();
-                // The login page could not be loaded (its error is logged where it happened):
-                // the person is told, with the browser's own error, and the form stays open,
-                // its captcha refresh button loading the page again (a brief network blip does
-                // not end the run).
+                // The login page could not be loaded (its error is logged, and its evidence kept,
+                // where it happened): the person is told, with the browser's own error, and the
+                // form stays open, its captcha refresh button loading the page again (a brief
+                // network blip does not end the run).
                 if (views.loadErrors > errorsBefore) {
-                    keepEvidence(session_, QStringLiteral("the start-up: the login page did not load: ") + views.lastLoadError);
                     BilgiMesaji(s.dialogs, kLoginPageFailed.arg(views.lastLoadError));
                     const Ctl refresh = login.gTCKimlikNoGirisi ? Ctl::BtnCapthcaYenileTC : Ctl::BtnCapthcaYenile;
                     ui.setControlVisible(refresh, true);

@@ -106,33 +106,32 @@ void ViewEvents::browserProcessEnded(const QString& view, const QString& how) {
     RunState& rs = runState(session_);
     if (rs.closeHandled)
         return;
-    // The page is the person's (a form they are completing): the tool stays open, and the
-    // person hears which view went and whether it is the one they work in.
-    if (rs.pageHandedOver) {
-        const Page front = s.ui.activePage();
-        const bool theirs = (front == Page::TSChrom && view == QLatin1String("Chrom")) ||
-                            (front == Page::TSWeb && view == QLatin1String("WebBrowser"));
-        session_.pr_LogYaz(QStringLiteral("Tarayıcı işlemi beklenmedik şekilde sonlandı (%1: %2). Sayfa kullanıcıda "
-                                          "olduğundan program açık kalıyor.")
-                               .arg(view, how));
-        keepEvidence(session_, QStringLiteral("%1: the page's renderer process ended after the page was handed to the "
-                                              "person (%2)")
-                                   .arg(view, how));
-        BilgiMesaji(s.dialogs,
-                    theirs ? QStringLiteral("Üzerinde çalıştığınız sayfanın tarayıcı işlemi (%1) beklenmedik şekilde "
-                                            "sonlandı; sayfa artık kullanılamaz. İşiniz bittiğinde programı kapatınız.")
-                                 .arg(view)
-                           : QStringLiteral("Tarayıcı işlemi (%1) beklenmedik şekilde sonlandı. Üzerinde çalıştığınız "
-                                            "sayfa etkilenmedi; işiniz bittiğinde programı her zamanki gibi kapatınız.")
-                                 .arg(view));
+    // Once the page is the person's (a form they are completing) the tool stays open, and the
+    // person hears which view went and whether it is the one they work in; before that the run
+    // ends. Either way the death is logged and its evidence kept, in one place.
+    const bool staysOpen = rs.pageHandedOver;
+    session_.pr_LogYaz(QStringLiteral("Tarayıcı işlemi beklenmedik şekilde sonlandı (%1: %2). ").arg(view, how) +
+                       (staysOpen ? QStringLiteral("Sayfa kullanıcıda olduğundan program açık kalıyor.")
+                                  : QStringLiteral("Program sonlandırılacak.")));
+    // A running operation stops at its next test of the flag; the close ends its waits.
+    if (!staysOpen)
+        rs.gHataOlustu = true;
+    keepEvidence(session_, QStringLiteral("%1: the page's renderer process ended%2 (%3)")
+                               .arg(view, staysOpen ? QStringLiteral(" after the page was handed to the person") : QString(), how));
+    if (!staysOpen) {
+        BilgiMesaji(s.dialogs, QStringLiteral("Tarayıcı işlemi beklenmedik şekilde sonlandı!... Program sonlandırılacak."));
+        s.ui.requestClose();
         return;
     }
-    session_.pr_LogYaz(QStringLiteral("Tarayıcı işlemi beklenmedik şekilde sonlandı (%1: %2). Program sonlandırılacak.").arg(view, how));
-    // A running operation stops at its next test of the flag; the close ends its waits.
-    rs.gHataOlustu = true;
-    keepEvidence(session_, QStringLiteral("%1: the page's renderer process ended (%2)").arg(view, how));
-    BilgiMesaji(s.dialogs, QStringLiteral("Tarayıcı işlemi beklenmedik şekilde sonlandı!... Program sonlandırılacak."));
-    s.ui.requestClose();
+    const Page front = s.ui.activePage();
+    const bool theirs = (front == Page::TSChrom && view == QLatin1String("Chrom")) ||
+                        (front == Page::TSWeb && view == QLatin1String("WebBrowser"));
+    BilgiMesaji(s.dialogs, theirs ? QStringLiteral("Üzerinde çalıştığınız sayfanın tarayıcı işlemi (%1) beklenmedik şekilde "
+                                                   "sonlandı; sayfa artık kullanılamaz. İşiniz bittiğinde programı kapatınız.")
+                                        .arg(view)
+                                  : QStringLiteral("Tarayıcı işlemi (%1) beklenmedik şekilde sonlandı. Üzerinde çalıştığınız "
+                                                   "sayfa etkilenmedi; işiniz bittiğinde programı her zamanki gibi kapatınız.")
+                                        .arg(view));
 }
 
 } // namespace etb
