@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
         hostCompanies.push_back({key, QString::number(4000000000LL + i), QString()});
         keys << key;
     }
-    if (!addCompanies(run, hostCompanies)) {
+    if (!addCompanies(run.generalDb(), hostCompanies)) {
         std::fprintf(stderr, "host database: the companies could not be added\n");
         return 1;
     }

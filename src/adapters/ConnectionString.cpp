@@ -106,6 +106,95 @@ ServerName splitServer(const QString& dataSource, OdbcFamily family) {
     return s;
 }
 
+// The SQLite form: the company database file of Data Source.
+HostConnection sqliteConnection(const QMap<QString, QString>& kv) {
+    HostConnection c;
+    c.kind = HostConnection::Kind::Sqlite;
+    c.sqlitePath = pick(kv, {"data source", "datasource"}).trimmed();
+    if (c.sqlitePath.isEmpty())
+        throw fail(QStringLiteral("Bağlantı cümlesinde SQLite veri tabanı dosyası (Data Source) yok."));
+    return c;
+}
+
+// The database and who logs in to SQL Server: a login and its password, or the Windows
+// account (integrated); the application name the server shows for the session.
+struct Login {
+    QString database;
+    QString user;
+    QString password;
+    QString app;
+    bool integrated = false;
+};
+
+Login loginOf(const QMap<QString, QString>& kv, bool integrated) {
+    Login l;
+    l.database = pick(kv, {"initial catalog", "database"});
+    l.user = pick(kv, {"user id", "uid", "user"});
+    l.password = pick(kv, {"password", "pwd"});
+    l.app = pick(kv, {"application name", "app"});
+    if (l.app.trimmed().isEmpty())
+        l.app = QStringLiteral("etebligat");
+    l.integrated = integrated;
+    return l;
+}
+
+// The ODBC string for FreeTDS: the server with its instance, or its port when one is given,
+// every value that may hold anything braced, encryption when asked, TDS 7.4 in UTF-8.
+QString freeTdsString(const ServerName& server, const Login& login, const QMap<QString, QString>& kv) {
+    QStringList parts;
+    parts << QStringLiteral("DRIVER={FreeTDS}");
+    if (server.port.isEmpty()) {
+        parts << QStringLiteral("Server=") + server.host +
+                     (server.instance.isEmpty() ? QString() : QLatin1Char('\\') + server.instance);
+    } else {
+        // A known port wins over the instance (FreeTDS takes one or the other).
+        parts << QStringLiteral("Server=") + server.host << QStringLiteral("Port=") + server.port;
+    }
+    if (!login.database.isEmpty())
+        parts << QStringLiteral("Database=") + freeTdsBraced(login.database);
+    parts << QStringLiteral("UID=") + freeTdsBraced(login.user) << QStringLiteral("PWD=") + freeTdsBraced(login.password)
+          << QStringLiteral("APP=") + freeTdsBraced(login.app);
+    if (isTrue(pick(kv, {"encrypt"})))
+        parts << QStringLiteral("Encryption=require");
+    // Last an unbraced value: FreeTDS would keep the closing brace of a braced value that
+    // ends the string.
+    parts << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
+    return parts.join(QLatin1Char(';'));
+}
+
+// The ODBC string for Microsoft's drivers: the given driver or the newest installed, the
+// server as host\INSTANCE,PORT, the login or the Windows account, and with the newest drivers
+// the encryption the OLE DB providers had.
+QString windowsString(const ServerName& server, const Login& login, const QMap<QString, QString>& kv,
+                      const QString& windowsDriver) {
+    QStringList parts;
+    const QString driver = windowsDriver.isEmpty() ? installedWindowsDriver() : windowsDriver;
+    parts << QStringLiteral("DRIVER=") + odbcBraced(driver);
+    QString s = server.host;
+    if (!server.instance.isEmpty())
+        s += QLatin1Char('\\') + server.instance;
+    if (!server.port.isEmpty())
+        s += QLatin1Char(',') + server.port;
+    parts << QStringLiteral("Server=") + s;
+    if (!login.database.isEmpty())
+        parts << QStringLiteral("Database=") + odbcBraced(login.database);
+    if (login.integrated)
+        parts << QStringLiteral("Trusted_Connection=Yes");
+    else
+        parts << QStringLiteral("UID=") + odbcBraced(login.user) << QStringLiteral("PWD=") + odbcBraced(login.password);
+    parts << QStringLiteral("APP=") + odbcBraced(login.app);
+    // The OLE DB providers did not encrypt unless asked; the newest driver would insist.
+    if (driver.startsWith(QLatin1String("ODBC Driver"))) {
+        parts << (isTrue(pick(kv, {"encrypt"})) ? QStringLiteral("Encrypt=yes") : QStringLiteral("Encrypt=no"));
+        if (has(kv, {"trustservercertificate", "trust server certificate"}))
+            parts << QStringLiteral("TrustServerCertificate=") +
+                         (isTrue(pick(kv, {"trustservercertificate", "trust server certificate"}))
+                              ? QStringLiteral("yes")
+                              : QStringLiteral("no"));
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
 } // namespace
 
 QMap<QString, QString> parseAdoPairs(const QString& text) {
@@ -201,19 +290,13 @@ HostConnection parseHostConnection(const QString& connectionString, OdbcFamily f
     const QMap<QString, QString> kv = parseAdoPairs(connectionString);
     const QString provider = pick(kv, {"provider"}).trimmed();
     const QString base = providerBase(provider);
-    HostConnection c;
-
-    if (base == QLatin1String("sqlite")) {
-        c.kind = HostConnection::Kind::Sqlite;
-        c.sqlitePath = pick(kv, {"data source", "datasource"}).trimmed();
-        if (c.sqlitePath.isEmpty())
-            throw fail(QStringLiteral("Bağlantı cümlesinde SQLite veri tabanı dosyası (Data Source) yok."));
-        return c;
-    }
+    if (base == QLatin1String("sqlite"))
+        return sqliteConnection(kv);
     // The host's connection object uses SQLOLEDB.1 when the string names no provider.
     if (!base.isEmpty() && !isSqlServerProvider(base))
         throw fail(QStringLiteral("Desteklenmeyen veri tabanı sağlayıcısı: \"%1\"").arg(provider));
 
+    HostConnection c;
     c.kind = HostConnection::Kind::SqlServer;
     const QString dataSource = pick(kv, {"data source", "server", "address", "addr", "network address"});
     if (dataSource.trimmed().isEmpty())
@@ -233,59 +316,9 @@ HostConnection parseHostConnection(const QString& connectionString, OdbcFamily f
         if (ok && t > 0)
             c.loginTimeoutSec = t;
     }
-    const QString database = pick(kv, {"initial catalog", "database"});
-    const QString user = pick(kv, {"user id", "uid", "user"});
-    const QString password = pick(kv, {"password", "pwd"});
-    QString app = pick(kv, {"application name", "app"});
-    if (app.trimmed().isEmpty())
-        app = QStringLiteral("etebligat");
-
-    QStringList parts;
-    if (family == OdbcFamily::FreeTds) {
-        parts << QStringLiteral("DRIVER={FreeTDS}");
-        if (server.port.isEmpty()) {
-            parts << QStringLiteral("Server=") + server.host +
-                         (server.instance.isEmpty() ? QString() : QLatin1Char('\\') + server.instance);
-        } else {
-            // A known port wins over the instance (FreeTDS takes one or the other).
-            parts << QStringLiteral("Server=") + server.host << QStringLiteral("Port=") + server.port;
-        }
-        if (!database.isEmpty())
-            parts << QStringLiteral("Database=") + freeTdsBraced(database);
-        parts << QStringLiteral("UID=") + freeTdsBraced(user) << QStringLiteral("PWD=") + freeTdsBraced(password)
-              << QStringLiteral("APP=") + freeTdsBraced(app);
-        if (isTrue(pick(kv, {"encrypt"})))
-            parts << QStringLiteral("Encryption=require");
-        // Last an unbraced value: FreeTDS would keep the closing brace of a braced value that
-        // ends the string.
-        parts << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
-    } else {
-        const QString driver = windowsDriver.isEmpty() ? installedWindowsDriver() : windowsDriver;
-        parts << QStringLiteral("DRIVER=") + odbcBraced(driver);
-        QString s = server.host;
-        if (!server.instance.isEmpty())
-            s += QLatin1Char('\\') + server.instance;
-        if (!server.port.isEmpty())
-            s += QLatin1Char(',') + server.port;
-        parts << QStringLiteral("Server=") + s;
-        if (!database.isEmpty())
-            parts << QStringLiteral("Database=") + odbcBraced(database);
-        if (integrated)
-            parts << QStringLiteral("Trusted_Connection=Yes");
-        else
-            parts << QStringLiteral("UID=") + odbcBraced(user) << QStringLiteral("PWD=") + odbcBraced(password);
-        parts << QStringLiteral("APP=") + odbcBraced(app);
-        // The OLE DB providers did not encrypt unless asked; the newest driver would insist.
-        if (driver.startsWith(QLatin1String("ODBC Driver"))) {
-            parts << (isTrue(pick(kv, {"encrypt"})) ? QStringLiteral("Encrypt=yes") : QStringLiteral("Encrypt=no"));
-            if (has(kv, {"trustservercertificate", "trust server certificate"}))
-                parts << QStringLiteral("TrustServerCertificate=") +
-                             (isTrue(pick(kv, {"trustservercertificate", "trust server certificate"}))
-                                  ? QStringLiteral("yes")
-                                  : QStringLiteral("no"));
-        }
-    }
-    c.odbc = parts.join(QLatin1Char(';'));
+    const Login login = loginOf(kv, integrated);
+    c.odbc = family == OdbcFamily::FreeTds ? freeTdsString(server, login, kv)
+                                           : windowsString(server, login, kv, windowsDriver);
     // Qt's ODBC driver takes any string holding ".dsn" for the name of a DSN file.
     if (c.odbc.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
         throw fail(QStringLiteral("Bağlantı cümlesi \".dsn\" içeremez (sunucu, veri tabanı, kullanıcı adı veya "

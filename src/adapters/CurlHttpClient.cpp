@@ -46,6 +46,109 @@ size_t headerSeen(char*, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// The options of one request: a GET of url over HTTP or HTTPS only, redirects not followed,
+// no signals, the body's size limit, the certificate and host verified (TLS 1.2 or later,
+// the extra CA file besides the system's), any content encoding, and the connect limit.
+void setRequestOptions(CURL* curl, const HttpRequest& request, const QByteArray& url, const QByteArray& caFile,
+                       char* errorBuffer) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(CurlHttpClient::MaxBodyBytes));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_DEFAULT));
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());   // in addition to the system's CAs
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    if (request.connectTimeoutMs > 0)
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+}
+
+// Where the answer goes: the request's own headers out, the body into received, and every
+// header or body byte timing the stall limit.
+void setReceiving(CURL* curl, curl_slist* headers, Received& received) {
+    if (headers)
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &headerSeen);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
+}
+
+// The transfer on the multi handle, with the stall and overall limits and the abort looked
+// at between turns. The text of why it failed before libcurl finished it ("" when libcurl
+// finished it: its result is then in code).
+QString transfer(CURLM* multi, CURL* curl, const HttpRequest& request, const Received& received,
+                 const std::atomic<bool>& abort, CURLcode& code) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QString failure;
+    curl_multi_add_handle(multi, curl);
+    for (;;) {
+        int running = 0;
+        const CURLMcode mc = curl_multi_perform(multi, &running);
+        if (mc != CURLM_OK) {
+            failure = QString::fromLatin1(curl_multi_strerror(mc));
+            break;
+        }
+        bool finished = false;
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) {
+                code = msg->data.result;
+                finished = true;
+            }
+        }
+        if (finished)
+            break;
+        if (abort) {
+            failure = QStringLiteral("İstek yarıda bırakıldı.");
+            break;
+        }
+        if (request.stallMs > 0 && received.sinceLastByte.elapsed() > request.stallMs) {
+            failure = QStringLiteral("Sunucudan %1 ms boyunca veri gelmedi.").arg(request.stallMs);
+            break;
+        }
+        if (request.totalMs > 0 && sinceStart.elapsed() > request.totalMs) {
+            failure = QStringLiteral("İstek %1 ms içinde tamamlanmadı.").arg(request.totalMs);
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    return failure;
+}
+
+// The response after the transfer: its status; on a failed transfer no body and the failure
+// (libcurl's own text when the transfer itself did not say why); on a status other than
+// success its error, with the redirect's target for a 3xx.
+void completeResponse(CURL* curl, HttpResponse& r, QString failure, CURLcode code, const char* errorBuffer) {
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    if (!failure.isEmpty() || code != CURLE_OK) {
+        r.transferOk = false;
+        r.body.clear();
+        const QString detail = QString::fromLocal8Bit(errorBuffer).trimmed();
+        if (failure.isEmpty())
+            failure = detail.isEmpty() ? QString::fromLatin1(curl_easy_strerror(code)) : detail;
+        r.error = failure;
+        return;
+    }
+    r.transferOk = true;
+    if (!r.success()) {
+        r.error = QStringLiteral("HTTP %1").arg(r.status);
+        if (r.status >= 300 && r.status < 400) {
+            char* location = nullptr;
+            if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+                r.error += QStringLiteral(" (yönlendirme: %1)").arg(QString::fromUtf8(location));
+        }
+    }
+}
+
 } // namespace
 
 // One request, shared by the calling thread and the worker that performs it.
@@ -131,94 +234,19 @@ void CurlHttpClient::perform(Job& job) {
     curl_slist* headers = nullptr;
     for (const auto& h : request.headers)
         headers = curl_slist_append(headers, (h.first + ": " + h.second).constData());
-
-    curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxBodyBytes));
-    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl_, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_DEFAULT));
-    if (!caFile_.isEmpty())
-        curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile_.constData());   // in addition to the system's CAs
-    curl_easy_setopt(curl_, CURLOPT_ACCEPT_ENCODING, "");
-    if (request.connectTimeoutMs > 0)
-        curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+    setRequestOptions(curl_, request, url, caFile_, errorBuffer);
     Received received;
     received.body = &r.body;
     received.sinceLastByte.start();
-    if (headers)
-        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &received);
-    curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &headerSeen);
-    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &received);
+    setReceiving(curl_, headers, received);
 
-    // The transfer, with the stall and overall limits and the abort looked at between turns.
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     CURLcode code = CURLE_OK;
-    QString failure;
-    curl_multi_add_handle(multi_, curl_);
-    for (;;) {
-        int running = 0;
-        const CURLMcode mc = curl_multi_perform(multi_, &running);
-        if (mc != CURLM_OK) {
-            failure = QString::fromLatin1(curl_multi_strerror(mc));
-            break;
-        }
-        bool finished = false;
-        int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl_) {
-                code = msg->data.result;
-                finished = true;
-            }
-        }
-        if (finished)
-            break;
-        if (job.abort) {
-            failure = QStringLiteral("İstek yarıda bırakıldı.");
-            break;
-        }
-        if (request.stallMs > 0 && received.sinceLastByte.elapsed() > request.stallMs) {
-            failure = QStringLiteral("Sunucudan %1 ms boyunca veri gelmedi.").arg(request.stallMs);
-            break;
-        }
-        if (request.totalMs > 0 && sinceStart.elapsed() > request.totalMs) {
-            failure = QStringLiteral("İstek %1 ms içinde tamamlanmadı.").arg(request.totalMs);
-            break;
-        }
-        curl_multi_poll(multi_, nullptr, 0, kPollMs, nullptr);
-    }
-    curl_multi_remove_handle(multi_, curl_);
+    QString failure = transfer(multi_, curl_, request, received, job.abort, code);
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
 
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &r.status);
-    if (!failure.isEmpty() || code != CURLE_OK) {
-        r.transferOk = false;
-        r.body.clear();
-        const QString detail = QString::fromLocal8Bit(errorBuffer).trimmed();
-        if (failure.isEmpty())
-            failure = detail.isEmpty() ? QString::fromLatin1(curl_easy_strerror(code)) : detail;
-        r.error = failure;
-        return;
-    }
-    r.transferOk = true;
-    if (!r.success()) {
-        r.error = QStringLiteral("HTTP %1").arg(r.status);
-        if (r.status >= 300 && r.status < 400) {
-            char* location = nullptr;
-            if (curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
-                r.error += QStringLiteral(" (yönlendirme: %1)").arg(QString::fromUtf8(location));
-        }
-    }
+    completeResponse(curl_, r, std::move(failure), code, errorBuffer);
 }
 
 } // namespace etb

@@ -9,13 +9,10 @@ namespace etb {
 class SystemTicks : public TickSource {
 public:
     SystemTicks() { timer_.start(); }
-    quint32 tickCount() override { return quint32(quint64(timer_.elapsed()) + offset_); }
-    // Tests start the counter just below the 32-bit wrap.
-    void setOffset(quint64 offset) { offset_ = offset; }
+    quint32 tickCount() override { return quint32(timer_.elapsed()); }
 
 private:
     QElapsedTimer timer_;
-    quint64 offset_ = 0;
 };
 
 // One turn of Qt's event loop: handles what is pending, or sleeps until something happens

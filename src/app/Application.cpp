@@ -53,7 +53,7 @@ Application::Application(const QStringList& arguments) : p_(std::make_unique<Par
                       p_->views->portal(), p_->http,     p_->db,             p_->waiter,
                       p_->progress.get()};
     p_->pictures = std::make_unique<WebEngineViewPictures>(
-        QVector<QWebEngineView*>{p_->views->chromView(), p_->views->webView(), p_->views->portalView()});
+        p_->waiter, QVector<QWebEngineView*>{p_->views->chromView(), p_->views->webView(), p_->views->portalView()});
     services.pictures = p_->pictures.get();
     p_->session = std::make_unique<Session>(services, CommandLine(arguments));
     p_->views->attach(sessionEvents(*p_->session));

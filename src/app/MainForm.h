@@ -17,7 +17,9 @@ class LogTableModel;
 class Session;
 
 // The main window of the tool: the page control PC with its seven pages above the bottom bar
-// PnlKapat. It is the widget side of the form; Session holds the logic and the state.
+// PnlKapat. It builds the controls and does what the run asks of the form (FormUi); its
+// clicks, keys and close go, through the session it is given, to the shell's handlers
+// (app/Shell.h), the login's and the operations'. The run's state is kept in the session.
 class TFrmETebligat : public QWidget, public FormUi {
     Q_OBJECT
 public:

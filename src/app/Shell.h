@@ -5,15 +5,12 @@
 
 namespace etb {
 
-// The main form's own handlers: the start-up as the form shows, the Kapat button, Shift+F9
-// and the close with its hand-back to the host. The run keeps it as its own state (made on
-// first use).
+// The main form's own handlers: the start-up as the form shows (StartUp), the Kapat button,
+// Shift+F9 and the close with its hand-back to the host (Shutdown). The run keeps it as its
+// own state (made on first use).
 class Shell {
 public:
     explicit Shell(Session& session);
-
-    QString gParametreList;
-    bool gGiris = false;
 
     void FormShow();
     void BtnKapatClick();
@@ -22,9 +19,11 @@ public:
     void FormClose();
 
 private:
+    // The arguments as the start-up received them, for Shift+F9.
+    QString gParametreList;
+
     Session& session_;
     Services& s;
-    SiteDriver& driver;
 };
 
 Shell& shell(Session& session);

@@ -1,18 +1,16 @@
-#include "runtime/Environment.h"
-#include "login/Portal.h"
-#include "app/Shell.h"
+#include "app/StartUp.h"
+
 #include "login/LoginFlow.h"
+#include "login/Portal.h"
 #include "login/ViewEvents.h"
+#include "operations/Registry.h"
+#include "runtime/Environment.h"
+#include "runtime/Timing.h"
 #include "session/RunJournal.h"
 #include "session/RunState.h"
-#include "runtime/Timing.h"
-#include "operations/Registry.h"
+#include "session/Session.h"
 
 namespace etb {
-
-Shell::Shell(Session& session) : session_(session), s(session.s), driver(session.driver) {}
-
-Shell& shell(Session& session) { return session.state<Shell>(); }
 
 namespace {
 const QString kTokenMessage = QStringLiteral("Bu program yalnızca ana uygulama tarafından başlatılabilir.");
@@ -24,31 +22,53 @@ const QString kLoginPageFailed =
                    "düğmesi ile sayfayı tekrar yükleyebilirsiniz.");
 } // namespace
 
-void Shell::FormShow() {
+StartUp::StartUp(Session& session) : session_(session), s(session.s) {}
+
+void StartUp::run(QString& parametreList) {
     FormUi& ui = s.ui;
     // The border is sizeable; the arguments are kept for Shift+F9.
     ui.setSizeable(true);
-    gParametreList = session_.cmd.parametreList();
-    // Only the host may start the tool: the launch token.
-    if (!session_.cmd.tokenOk()) {
-        BilgiMesaji(s.dialogs, kTokenMessage);
-        ui.closeSplash();
-        ui.requestClose();
+    parametreList = session_.cmd.parametreList();
+    if (!launchedByHost())
         return;
-    }
     LoginFlow& login = loginFlow(session_);
-    RunState& run = runState(session_);
+    RunState& state = runState(session_);
+    prepareLoginPages(login, state);
+    // The operation of argument 5: its row of the operations table, and the flags that other
+    // steps read (an operation's own fields are filled by its start-up step).
+    const QString kw = session_.cmd.keyword();
+    const OperationRow& row = operationFor(kw);
+    takeOperation(row);
+    if (!setUpOperation(row))
+        return;
+    showOperationButtons(row, kw);
+    startLog();
+    showLoginPage(login);
+    // Ready for the person: no code rejected yet, the splash goes.
+    login.noCodeRejectedYet();
+    ui.closeSplash();
+}
+
+bool StartUp::launchedByHost() {
+    if (session_.cmd.tokenOk())
+        return true;
+    BilgiMesaji(s.dialogs, kTokenMessage);
+    s.ui.closeSplash();
+    s.ui.requestClose();
+    return false;
+}
+
+void StartUp::prepareLoginPages(LoginFlow& login, RunState& state) {
+    FormUi& ui = s.ui;
     // No tabs; every browser and login page is made active once.
-    login.CaptchaIDValue.clear();
     ui.setTabsHidden();
     for (Page p : {Page::TSWeb, Page::TSChrom, Page::TSGiris, Page::TSGirisTCKimlik})
         ui.setActivePage(p);
     // The login kind and the company.
-    login.gKullaniciGirisi = loginKind(session_) == LoginKind::Kullanici;
-    login.gTCKimlikNoGirisi = loginKind(session_) == LoginKind::TCKimlik;
-    run.gKlavuz = session_.cmd.klavuz();
+    login.startAfresh(loginKind(session_));
+    state.takeCommandLine(session_.cmd);
     // The user-code login page: the credentials of the command line, focus on the code.
-    if (login.gKullaniciGirisi) {
+    if (login.gKullaniciGirisi()) {
         ui.resizeWindow(386, 300);
         ui.setActivePage(Page::TSGiris);
         ui.setText(Ctl::EdtKullaniciKodu, session_.cmd.kullaniciKodu());
@@ -57,67 +77,73 @@ void Shell::FormShow() {
         ui.focus(Ctl::EdtDogrulamaKodu);
     }
     // The T.C. identity login page: the person types everything.
-    if (login.gTCKimlikNoGirisi) {
+    if (login.gTCKimlikNoGirisi()) {
         ui.resizeWindow(390, 500);
         ui.setActivePage(Page::TSGirisTCKimlik);
         ui.focus(Ctl::EdtTCKimlikNo);
     }
-    // The operation of argument 5: its row of the operations table, and the flags that other
-    // steps read (an operation's own fields are filled by its start-up step below).
-    const QString kw = session_.cmd.keyword();
-    const OperationRow& row = operationFor(kw);
+}
+
+void StartUp::takeOperation(const OperationRow& row) {
     session_.running = runningOperation(row);
-    portalState(session_).gInteraktifVergiDairesi = false;
-    gGiris = kw == QStringLiteral("Giriş");
-    run.gKlavuzListesi = session_.cmd.klavuzListesi();
-    run.gAnaDizin = session_.cmd.anaDizin();
-    ui.setControlVisible(Ctl::LblUyari, false);
-    portalState(session_).gInteraktifVergiDairesiSifreGir = false;
-    // The operation's set-up: its title, the host database where it needs it, its own step.
-    auto openDatabase = [&]() -> bool {
-        try {
-            s.db.close();
-            s.db.open(session_.cmd.connectionString());
-            return true;
-        } catch (const std::exception& e) {
-            HataMesaji(s.dialogs, kDbFailed);
-            HataMesaji(s.dialogs, QString::fromUtf8(e.what()));
-            ui.closeSplash();
-            ui.requestClose();
-            return false;
-        }
-    };
+    s.ui.setControlVisible(Ctl::LblUyari, false);
+}
+
+bool StartUp::setUpOperation(const OperationRow& row) {
     if (row.opensDatabase && row.databaseBeforeCaption && !openDatabase())
-        return;
-    ui.setCaption(row.caption);
+        return false;
+    s.ui.setCaption(row.caption);
     if (row.opensDatabase && !row.databaseBeforeCaption && !openDatabase())
-        return;
+        return false;
     if (row.startStep)
         row.startStep(session_);
-    // Only the operation's own buttons show; the default row's only for its own keyword
-    // ("Giriş Yap" only for "Giriş").
+    return true;
+}
+
+bool StartUp::openDatabase() {
+    try {
+        s.db.close();
+        s.db.open(session_.cmd.connectionString());
+        return true;
+    } catch (const std::exception& e) {
+        HataMesaji(s.dialogs, kDbFailed);
+        HataMesaji(s.dialogs, QString::fromUtf8(e.what()));
+        s.ui.closeSplash();
+        s.ui.requestClose();
+        return false;
+    }
+}
+
+void StartUp::showOperationButtons(const OperationRow& row, const QString& keyword) {
+    // The default row's button ("Giriş Yap") shows only for its own keyword ("Giriş").
     for (const OperationRow& r : operations()) {
-        const bool on = &r == &row && r.keyword == kw;
+        const bool on = &r == &row && r.keyword == keyword;
         for (const QString& button : {r.button, r.buttonTC})
             if (!button.isEmpty())
-                ui.setControlVisible(button, on);
+                s.ui.setControlVisible(button, on);
     }
+}
+
+void StartUp::startLog() {
     // The log of an earlier run that never handed back goes to the host first; this run's
     // log is kept on disk as it is written.
     startJournal(session_);
     // The activity log starts.
     session_.MemLog.open();
     session_.pr_LogYaz(QStringLiteral("E Tebligat Kontrol Programı Çalıştırıldı"));
-    // The login page and its captcha, or the portal. (Time-outs here end the start-up early;
-    // the window stays open.)
+}
+
+void StartUp::showLoginPage(LoginFlow& login) {
+    FormUi& ui = s.ui;
+    // (Time-outs here end the start-up early; the window stays open.)
     try {
         if (ui.isShowing()) {
             session_.pr_SureBekle(Pause::BeforeShowCaptcha);
-            if (portalState(session_).gInteraktifVergiDairesi) {
+            if (portalState(session_).gInteraktifVergiDairesi()) {
                 portalStartSecondHalf(session_);
             } else {
                 ViewEvents& views = viewEvents(session_);
-                const int errorsBefore = views.loadErrors;
+                const int errorsBefore = views.loadErrors();
                 login.fn_ShowCaptchaKodu();
                 // The acting view's load of the login page can end after the reading view's
                 // (a busy machine, an unreachable site): its outcome, a load error above all,
@@ -127,9 +153,9 @@ void Shell::FormShow() {
                 // where it happened): the person is told, with the browser's own error, and the
                 // form stays open, its captcha refresh button loading the page again (a brief
                 // network blip does not end the run).
-                if (views.loadErrors > errorsBefore) {
-                    BilgiMesaji(s.dialogs, kLoginPageFailed.arg(views.lastLoadError));
-                    const Ctl refresh = login.gTCKimlikNoGirisi ? Ctl::BtnCapthcaYenileTC : Ctl::BtnCapthcaYenile;
+                if (views.loadErrors() > errorsBefore) {
+                    BilgiMesaji(s.dialogs, kLoginPageFailed.arg(views.lastLoadError()));
+                    const Ctl refresh = login.gTCKimlikNoGirisi() ? Ctl::BtnCapthcaYenileTC : Ctl::BtnCapthcaYenile;
                     ui.setControlVisible(refresh, true);
                     ui.focus(refresh);
                 }
@@ -139,9 +165,6 @@ void Shell::FormShow() {
         ui.closeSplash();
         throw;
     }
-    // Ready for the person: no code rejected yet, the splash goes.
-    login.gDogurlamaKoduHatasi = 0;
-    ui.closeSplash();
 }
 
 } // namespace etb

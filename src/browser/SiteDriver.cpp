@@ -100,8 +100,17 @@ bool SiteDriver::awaitActingCondition(qint32 start, const QString& expression, c
     return came && !gone;
 }
 
-void SiteDriver::notThere(const QString& element) {
-    log(QStringLiteral("Beklenen öğe sayfada belirmedi: ") + element + QStringLiteral("; işlem yapılamadı."));
+QString notThereLine(const QString& element, const QString& outcome) {
+    return QStringLiteral("Beklenen öğe sayfada belirmedi: ") + element + QStringLiteral("; ") + outcome;
+}
+
+void SiteDriver::notThere(const QString& element) { notDone(QStringLiteral("the element ") + element, notThereLine(element)); }
+
+void SiteDriver::notDone(const QString& what, const QString& line) {
+    if (hooks_.stepNotDone)
+        hooks_.stepNotDone(what, line);
+    else
+        log(line);
 }
 
 void SiteDriver::pr_TablolariTara(const TableReader& reader) {

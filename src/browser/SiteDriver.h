@@ -13,6 +13,9 @@
 
 namespace etb {
 
+// The log line of an element a step awaited that never came, and what became of the step.
+QString notThereLine(const QString& element, const QString& outcome = QStringLiteral("işlem yapılamadı."));
+
 // What the driver needs from the run it drives: where its log lines go, which view the person
 // sees, what a failed element wait does, and whether the run has failed meanwhile.
 struct DriverHooks {
@@ -24,6 +27,10 @@ struct DriverHooks {
     std::function<void(const QString& element)> elementWaitFailed;
     // The run's failure flag (a load error, an alert or a failed wait sets it).
     std::function<bool()> runFailed;
+    // A step was not done: an element it awaited never came, or the page changed under its
+    // click (what the step was about, the log line). The run says so, keeps its evidence and
+    // goes on; the step's caller decides what follows.
+    std::function<void(const QString& what, const QString& line)> stepNotDone;
 };
 
 // The site driver: the element queries of the reading view, the clicks and statements of the
@@ -39,7 +46,6 @@ public:
 
     // ---- the state the steps share, as the tool names it ----
     qint32 Sure = 0;          // the start of the element waits under way
-    qint32 Sure2 = 0;         // the latest time read by a wait
     QString CodeStr;          // the latest statement sent to the acting view
     QStringList gButtonList;  // the buttons the tag-rule walk has clicked
     TextMatrix SGrd;          // the table copied last
@@ -116,8 +122,11 @@ public:
     void pr_TablolariTara(const TableReader& reader);
 
 private:
-    // The log line of an element that never came: the run's log says what it waited for.
+    // An element that never came: the run says what it waited for (its log line and
+    // evidence), and the step is not done.
     void notThere(const QString& element);
+    // The step was not done for another reason (the line says which).
+    void notDone(const QString& what, const QString& line);
     void log(const QString& text) {
         if (hooks_.log)
             hooks_.log(text);

@@ -83,8 +83,23 @@ TFrmDlgBox::TFrmDlgBox(QWidget* parent) : QDialog(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    outer->addWidget(makeHeader());
 
-    // Header: the icons (one spot) and the heading.
+    auto* bevel2 = new QFrame(this);
+    bevel2->setObjectName(QStringLiteral("Bevel2"));
+    bevel2->setFrameShape(QFrame::HLine);
+    bevel2->setFrameShadow(QFrame::Sunken);
+    bevel2->setFixedHeight(kSeparator);
+    outer->addWidget(bevel2);
+
+    outer->addWidget(makeTextPanel(), 1);
+    makeButtonRows();
+    for (QWidget* r : rows_)
+        outer->addWidget(r);
+}
+
+QWidget* TFrmDlgBox::makeHeader() {
+    // The icons (one spot) and the heading.
     auto* panel2 = new QFrame(this);
     panel2->setObjectName(QStringLiteral("Panel2"));
     panel2->setFixedHeight(kHeaderHeight);
@@ -116,16 +131,11 @@ TFrmDlgBox::TFrmDlgBox(QWidget* parent) : QDialog(parent) {
     hf.setPixelSize(12);
     lblUstBaslik_->setFont(hf);
     lblUstBaslik_->move(96, 30);
-    outer->addWidget(panel2);
+    return panel2;
+}
 
-    auto* bevel2 = new QFrame(this);
-    bevel2->setObjectName(QStringLiteral("Bevel2"));
-    bevel2->setFrameShape(QFrame::HLine);
-    bevel2->setFrameShadow(QFrame::Sunken);
-    bevel2->setFixedHeight(kSeparator);
-    outer->addWidget(bevel2);
-
-    // The text panel: the label at the left, vertically centred.
+QWidget* TFrmDlgBox::makeTextPanel() {
+    // The label at the left, vertically centred.
     auto* pnText = new QWidget(this);
     pnText->setObjectName(QStringLiteral("PNText"));
     auto* textLayout = new QHBoxLayout(pnText);
@@ -140,8 +150,10 @@ TFrmDlgBox::TFrmDlgBox(QWidget* parent) : QDialog(parent) {
     lblText_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     textLayout->addWidget(lblText_, 0, Qt::AlignLeft | Qt::AlignVCenter);
     textLayout->addStretch(1);
-    outer->addWidget(pnText, 1);
+    return pnText;
+}
 
+void TFrmDlgBox::makeButtonRows() {
     rows_[0] = makeRow(kRowNames[0], {{"btnok1", QStringLiteral("Tamam"), mrOk, 80}});
     rows_[1] = makeRow(kRowNames[1], {{"btnyes2", QStringLiteral("Evet"), mrYes, 80},
                                       {"btnno2", QStringLiteral("Hayır"), mrNo, 80}});
@@ -158,8 +170,6 @@ TFrmDlgBox::TFrmDlgBox(QWidget* parent) : QDialog(parent) {
                        2);
     rows_[5] = makeRow(kRowNames[5], {{"BtnRetry", QStringLiteral("Yeniden Dene"), mrRetry, 80},
                                       {"BtnAbort", QStringLiteral("İ&ptal"), mrAbort, 80}});
-    for (QWidget* r : rows_)
-        outer->addWidget(r);
 }
 
 QWidget* TFrmDlgBox::makeRow(const char* name,

@@ -60,6 +60,11 @@ public:
     void reject() override;
 
 private:
+    // The parts of the box, made once by the constructor: the header with its icons and
+    // heading, the text panel, and the button rows (one shown at a time).
+    QWidget* makeHeader();
+    QWidget* makeTextPanel();
+    void makeButtonRows();
     QWidget* makeRow(const char* name, const std::vector<std::tuple<const char*, QString, int, int>>& buttons,
                      int gapBefore = -1);
 

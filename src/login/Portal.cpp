@@ -1,4 +1,5 @@
 #include "login/Portal.h"
+#include "session/RunFailure.h"
 
 #include "runtime/Environment.h"
 #include "login/ViewEvents.h"
@@ -15,7 +16,7 @@ void portalStartFirstHalf(Session& session) {
     s.ui.setActivePage(Page::TSInteraktifVergiDairesi);
     s.portal.load(Environment::get().portalUrl);
     s.ui.setCaption(QStringLiteral("İnteraktif Vergi Dairesi"));
-    portalState(session).gInteraktifVergiDairesiYuklendi = false;
+    portalState(session).pageLoading();
     session.pr_SureBekle(Pause::PortalStep);
 }
 
@@ -24,27 +25,30 @@ void portalStartSecondHalf(Session& session) {
     PortalState& portal = portalState(session);
     s.waiter.pumpOnce();
     session.pr_SureBekle(Pause::PortalStep);
-    portal.gInteraktifVergiDairesineGirisYapildi = true;
-    s.waiter.flagWait(
-        session.driver.Sure, session.driver.Sure2, [&portal] { return portal.gInteraktifVergiDairesiYuklendi; },
-        [&s, &portal] {
-            BilgiMesaji(s.dialogs, QStringLiteral("İnteraktif Vergi Dairesi Yüklemedi.Lütfen daha sonra tekrar deneyin..."));
-            portal.gInteraktifVergiDairesineGirisYapildi = false;
-        },
-        QStringLiteral("interactive tax office start: the portal's login page loaded (gInteraktifVergiDairesiYuklendi)"));
+    portal.loginSent();
+    const QString what =
+        QStringLiteral("interactive tax office start: the portal's login page loaded (gInteraktifVergiDairesiYuklendi)");
+    if (!s.waiter.waitFor(what, Pause::WaitLimit, [&portal] { return portal.gInteraktifVergiDairesiYuklendi(); })) {
+        portal.loginGivenUp();
+        sayFailure(session, RunFailure{.kind = FailureKind::NotThere,
+                                       .where = what,
+                                       .message = QStringLiteral("İnteraktif Vergi Dairesi Yüklemedi.Lütfen daha sonra "
+                                                                 "tekrar deneyin...")});
+        throw SilentAbort{};
+    }
     session.pr_SureBekle(Pause::PortalStep);
     s.portal.runScript(ChromScripts::portalUserCode(session.cmd.kullaniciKodu()));
     s.portal.runScript(ChromScripts::portalPassword(session.cmd.sifre()));
     s.portal.runScript(ChromScripts::portalLoginClick());
     session.pr_SureBekle(Pause::PortalStep);
-    portal.gInteraktifVergiDairesiSifreGir = true;
+    portal.credentialsFilled();
     s.ui.maximize();
 }
 
-void chrInteraktifVergiDairesiLoadEnd(Session& session) { portalState(session).gInteraktifVergiDairesiYuklendi = true; }
+void chrInteraktifVergiDairesiLoadEnd(Session& session) { portalState(session).pageLoaded(); }
 
 void chrInteraktifVergiDairesiAddressChange(Session& session, const QUrl& url) {
-    if (!url.toString().contains(QStringLiteral("token=")) || !portalState(session).gInteraktifVergiDairesiSifreGir)
+    if (!url.toString().contains(QStringLiteral("token=")) || !portalState(session).gInteraktifVergiDairesiSifreGir())
         return;
     viewEvents(session).mirrorIntoReadingView(url);
     session.s.ui.setActivePage(Page::TSWeb);

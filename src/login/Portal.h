@@ -5,13 +5,30 @@ namespace etb {
 
 class Session;
 
-// The interactive tax office: its flags, as the tool names them. The run keeps them as its
-// own state (made on first use).
-struct PortalState {
-    bool gInteraktifVergiDairesi = false;               // the run opens the portal, not the login page
-    bool gInteraktifVergiDairesiYuklendi = false;       // the portal's login page has loaded
-    bool gInteraktifVergiDairesineGirisYapildi = false; // the portal's login was sent (the close logs out)
-    bool gInteraktifVergiDairesiSifreGir = false;       // the credentials were filled in
+// The interactive tax office: its flags, as the tool names them, each changed by the step of
+// the portal that owns that moment. The run keeps them as its own state (made on first use).
+class PortalState {
+public:
+    bool gInteraktifVergiDairesi() const { return opens_; }                 // the run opens the portal, not the login page
+    bool gInteraktifVergiDairesiYuklendi() const { return loaded_; }        // the portal's login page has loaded
+    bool gInteraktifVergiDairesineGirisYapildi() const { return sent_; }   // the portal's login was sent (the close logs out)
+    bool gInteraktifVergiDairesiSifreGir() const { return filled_; }        // the credentials were filled in
+
+    // The portal's operation is the run's (its start-up step).
+    void opensPortal() { opens_ = true; }
+    // The portal view: its page is loading; its page has loaded.
+    void pageLoading() { loaded_ = false; }
+    void pageLoaded() { loaded_ = true; }
+    // The login: sent (the close logs out), given up (its page never loaded), its credentials filled.
+    void loginSent() { sent_ = true; }
+    void loginGivenUp() { sent_ = false; }
+    void credentialsFilled() { filled_ = true; }
+
+private:
+    bool opens_ = false;
+    bool loaded_ = false;
+    bool sent_ = false;
+    bool filled_ = false;
 };
 PortalState& portalState(Session& session);
 

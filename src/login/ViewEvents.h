@@ -14,16 +14,20 @@ class ViewEvents {
 public:
     explicit ViewEvents(Session& session);
 
-    bool gSayfaYuklendi = false;
-    // A logged-in (token) address came up in the acting view during this run: the site holds
-    // a session of ours, even when the login that asked for it had given up waiting.
+    // A page has loaded since the login last forgot it (gSayfaYuklendi).
+    bool gSayfaYuklendi() const { return gSayfaYuklendi_; }
     // The acting view's load errors so far, and the browser's text of the last one: a load
     // error is known where it happens, as a value, not by reading the log.
-    int loadErrors = 0;
-    QString lastLoadError;
-    bool tokenAddressSeen = false;
+    int loadErrors() const { return loadErrors_; }
+    const QString& lastLoadError() const { return lastLoadError_; }
+    // A logged-in (token) address came up in the acting view during this run: the site holds
+    // a session of ours, even when the login that asked for it had given up waiting.
+    bool tokenAddressSeen() const { return tokenAddressSeen_; }
     // The acting view is loading a page (between its load start and its load end).
-    bool chromLoading = false;
+    bool chromLoading() const { return chromLoading_; }
+
+    // A page load seen before now is no answer to what comes next.
+    void forgetPageLoad() { gSayfaYuklendi_ = false; }
 
     void ChromLoadStart();
     void ChromLoadEnd();
@@ -31,7 +35,6 @@ public:
     void ChromAddressChange(const QUrl& url);
     void WebBrowserDownloadComplete();
     void WebBrowserShowScriptError();
-    void WebBrowserWebWorkerFinsihed();
     // The run ends as a failure said aloud: the log line, the evidence, the message, the close
     // (which hands back). view: the view's name; how: the status and exit code.
     void browserProcessEnded(const QString& view, const QString& how);
@@ -47,6 +50,12 @@ public:
     void awaitActingViewLoad();
 
 private:
+    bool gSayfaYuklendi_ = false;
+    int loadErrors_ = 0;
+    QString lastLoadError_;
+    bool tokenAddressSeen_ = false;
+    bool chromLoading_ = false;
+
     Session& session_;
     Services& s;
     SiteDriver& driver;

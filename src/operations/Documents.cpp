@@ -78,9 +78,9 @@ QString fn_BelgeIndir(Session& session, const QString& url, const QString& fileN
     const QString name = guvenliDosyaAdi(belgeDosyaAdi(fileName));
     try {
         const QByteArray body = fetch(session.s.http, url);
-        writeFile(runState(session).gAnaDizin + name, body);
+        writeFile(runState(session).gAnaDizin() + name, body);
         session.pr_LogYaz(documentSavedLine(name));
-        return runState(session).gAnaDizin + name;
+        return runState(session).gAnaDizin() + name;
     } catch (const DownloadFailure& failure) {
         session.pr_LogYaz(documentFailedLine(fileName, failure.message));
         return kDosyaIndirilemedi;

@@ -1,12 +1,12 @@
 #include "operations/Registry.h"
 
 #include "operations/giris/GirisRow.h"
-#include "operations/levha/VergiLevhasiBatch.h"
+#include "operations/levha/LevhaRow.h"
 #include "operations/portal/PortalRow.h"
-#include "operations/pos/PosQuery.h"
-#include "operations/sgk/SgkMerge.h"
-#include "operations/sozlesme/SozlesmeEntry.h"
-#include "operations/tebligat/TebligatCheck.h"
+#include "operations/pos/PosRow.h"
+#include "operations/sgk/SgkRow.h"
+#include "operations/sozlesme/SozlesmeRows.h"
+#include "operations/tebligat/TebligatRow.h"
 
 namespace etb {
 

@@ -19,7 +19,7 @@ class Session;
 // below) and holds the rest of the operation.
 struct OperationRow {
     QString keyword{};               // argument 5, compared exactly; the row's identity
-    QString caption{};               // the form's title in this mode
+    QString caption{};               // the form's title while this operation runs
     bool opensDatabase = false;      // the host database is opened at start-up
     bool databaseBeforeCaption = false;   // opened before the title is set (else after)
     QString buttonCaption{};         // the caption of its operation buttons

@@ -6,6 +6,7 @@ namespace etb {
 // They are always used through scaled(), which applies ETEBLIGAT_TIME_SCALE.
 namespace Pause {
 inline constexpr int WaitLimit = 60000;            // every flag wait and element wait
+inline constexpr int LongWaitShown = 3000;         // a wait for the site this long is shown to the person as a wait
 inline constexpr int ElementLimit = 60000;         // an element a step fills or clicks: its wait after the step's pause
 inline constexpr int LogoutElementLimit = 3000;    // the logout link in the acting view: a courtesy at the close
 inline constexpr int LogoutReachLimit = 3000;      // after a logout click: until its request is answered (the page leaves)
@@ -35,7 +36,7 @@ inline constexpr int ContractMenuStep = 200;       // contracts: after the menu 
 inline constexpr int ChambersMenuClick = 400;      // chambers contract: after the menu click
 inline constexpr int SgkMenuBeforeClick = 1000;    // SGK merge: after the menu item is present
 inline constexpr int SgkAfterNewEntry = 2000;      // SGK merge: after the "Yeni" entry is clicked
-inline constexpr int SgkWatchTurn = 20;            // SGK merge: one turn of the save's window watch (a pump, unscaled)
+inline constexpr int PersonReadsLimit = 1800000;   // SGK merge: the watch of the save's answer windows while the person reads them
 inline constexpr int LevhaStep = 1000;             // tax plates: after each step of a company
 inline constexpr int LevhaColour = 500;            // tax plates: before the colour choice
 inline constexpr int LevhaDownloadLimit = 60000;   // tax plates: a company's plate after "Görüntüle" (the site's answer, then its document)

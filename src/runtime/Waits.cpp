@@ -45,25 +45,17 @@ void Waiter::pr_SureBekle(int ms) {
     } while (!(elapsed > limit));
 }
 
-void Waiter::flagWait(qint32& sure, qint32& sure2, const std::function<bool()>& done,
-                      const std::function<void()>& onTimeout, const QString& what) {
-    sure = now();
-    flagWaitFrom(sure, sure2, done, onTimeout, what);
+void Waiter::flagWait(const QString& what, const std::function<bool()>& done, const std::function<void()>& onTimeout) {
+    flagWaitFrom(now(), what, done, onTimeout);
 }
 
-void Waiter::flagWaitFrom(qint32& sure, qint32& sure2, const std::function<bool()>& done,
-                          const std::function<void()>& onTimeout, const QString& what) {
+void Waiter::flagWaitFrom(qint32 start, const QString& what, const std::function<bool()>& done,
+                          const std::function<void()>& onTimeout) {
     const qint64 limit = scaled(Pause::WaitLimit);
+    qint64 told = -1;
     do
-        waitTurn(sure, sure2, limit, onTimeout, what);
+        waitTurn(start, limit, onTimeout, what, told);
     while (!done());
-}
-
-void Waiter::whileWait(qint32& sure, qint32& sure2, const std::function<bool()>& keepWaiting,
-                       const std::function<void()>& onTimeout, const QString& what) {
-    const qint64 limit = scaled(Pause::WaitLimit);
-    while (keepWaiting())
-        waitTurn(sure, sure2, limit, onTimeout, what);
 }
 
 bool Waiter::waitFor(const QString& what, int budgetMs, const std::function<bool()>& done) {
@@ -72,6 +64,7 @@ bool Waiter::waitFor(const QString& what, int budgetMs, const std::function<bool
 
 bool Waiter::waitForFrom(qint32 start, const QString& what, int budgetMs, const std::function<bool()>& done) {
     const qint64 limit = scaled(budgetMs);
+    qint64 told = -1;
     for (;;) {
         if (done())
             return true;
@@ -80,16 +73,27 @@ bool Waiter::waitForFrom(qint32 start, const QString& what, int budgetMs, const 
             reportTimeout(what, limit, elapsed);
             return false;
         }
+        tellLongWait(elapsed, told);
         pump_.pumpOnce(int(std::clamp<qint64>(limit - elapsed + 1, 0, kFlagTurnBlockMs)));
     }
 }
 
-void Waiter::waitTurn(qint32& sure, qint32& sure2, qint64 limit, const std::function<void()>& onTimeout,
-                      const QString& what) {
-    sure2 = now();
-    pump_.pumpOnce(int(std::clamp<qint64>(limit - tickDistance(sure, sure2) + 1, 0, kFlagTurnBlockMs)));
-    if (tickDistance(sure, sure2) > limit) {
-        reportTimeout(what, limit, tickDistance(sure, sure2));
+void Waiter::tellLongWait(qint64 elapsed, qint64& told) {
+    if (!watcher_ || elapsed < scaled(Pause::LongWaitShown) || (told >= 0 && elapsed - told < 1000))
+        return;
+    told = elapsed;
+    // A copy: the watcher may be replaced while it runs.
+    const std::function<void(qint64)> watcher = watcher_;
+    watcher(elapsed);
+}
+
+void Waiter::waitTurn(qint32 start, qint64 limit, const std::function<void()>& onTimeout, const QString& what,
+                      qint64& told) {
+    const qint32 turn = now();
+    tellLongWait(tickDistance(start, turn), told);
+    pump_.pumpOnce(int(std::clamp<qint64>(limit - tickDistance(start, turn) + 1, 0, kFlagTurnBlockMs)));
+    if (tickDistance(start, turn) > limit) {
+        reportTimeout(what, limit, tickDistance(start, turn));
         onTimeout();
         throw SilentAbort{};
     }

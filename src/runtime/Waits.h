@@ -46,21 +46,20 @@ public:
     // pump) overlaps it in time and is not added.
     qint64 prescribedPauseMs() const { return prescribed_; }
 
-    // The flag wait: sure := now; each turn sure2 := now, pump once, if more than the limit
-    // (scaled 60000) has passed run onTimeout (which must end with the silent abort; if it
-    // returns, SilentAbort is thrown here), then test done().
+    // Told, about once a second, how long the wait for the site under way (a flag wait or a
+    // bounded wait) has run, once it has run longer than LongWaitShown (scaled): what the person
+    // sees of a long wait. None: nobody is told.
+    void setLongWaitWatcher(std::function<void(qint64 elapsedMs)> watcher) { watcher_ = std::move(watcher); }
+
+    // The flag wait, from now: each turn pumps once; if more than the limit (scaled 60000) has
+    // passed, onTimeout runs (which must end with the silent abort; if it returns, SilentAbort
+    // is thrown here); then done() is tested.
     // `what` names the caller and what it awaits; a time-out writes it, with the budget, to
     // the diagnostic output (lcWaits) before onTimeout runs.
-    void flagWait(qint32& sure, qint32& sure2, const std::function<bool()>& done,
-                  const std::function<void()>& onTimeout, const QString& what = QString());
-
-    // The same, continuing a start already stored in sure (shared starts of menu waits).
-    void flagWaitFrom(qint32& sure, qint32& sure2, const std::function<bool()>& done,
-                      const std::function<void()>& onTimeout, const QString& what = QString());
-
-    // The ready-state form: the condition is tested before each turn.
-    void whileWait(qint32& sure, qint32& sure2, const std::function<bool()>& keepWaiting,
-                   const std::function<void()>& onTimeout, const QString& what = QString());
+    void flagWait(const QString& what, const std::function<bool()>& done, const std::function<void()>& onTimeout);
+    // The same from a start taken earlier (the shared start of a menu step's waits).
+    void flagWaitFrom(qint32 start, const QString& what, const std::function<bool()>& done,
+                      const std::function<void()>& onTimeout);
 
     // The wait that does not abort: pumps until done() holds or the budget (an unscaled pause
     // or limit of Timing.h) has passed since start. done() is tested before the first turn, so
@@ -72,14 +71,17 @@ public:
     bool waitForFrom(qint32 start, const QString& what, int budgetMs, const std::function<bool()>& done);
 
 private:
-    // One turn of a bounded wait: sure2 := now, pump once, and past the limit the time-out
-    // (its diagnostic line, onTimeout, the silent abort).
-    void waitTurn(qint32& sure, qint32& sure2, qint64 limit, const std::function<void()>& onTimeout,
-                  const QString& what);
+    // One turn of a flag wait: pump once, and past the limit the time-out (its diagnostic line,
+    // onTimeout, the silent abort).
+    void waitTurn(qint32 start, qint64 limit, const std::function<void()>& onTimeout, const QString& what, qint64& told);
+    // Tells the watcher, at most once a second, of a wait that has run long (told: the elapsed
+    // time last told, -1 before).
+    void tellLongWait(qint64 elapsed, qint64& told);
 
     TickSource& ticks_;
     EventPump& pump_;
     qint64 prescribed_ = 0;
+    std::function<void(qint64)> watcher_;
     int pausing_ = 0;
 };
 

@@ -175,20 +175,20 @@ void keepEvidence(Session& session, const QString& failedStep) {
     const Services& s = session.s;
     // Once per run; nothing for a tool the host did not start, nothing after the hand-back
     // (the logout has been made, and the log has gone).
-    if (st.asked || rs.closeHandled || !cmd.tokenOk())
+    if (st.asked || rs.closeHandled() || !cmd.tokenOk())
         return;
     st.asked = true;
     QString why;
     // The folder is the run's own company's (argument 8), whichever company a batch was at.
-    const QString root = evidenceRoot(rs.gAnaDizin.isEmpty() ? cmd.anaDizin() : rs.gAnaDizin, cmd.klavuz(), &why);
+    const QString root = evidenceRoot(rs.gAnaDizin().isEmpty() ? cmd.anaDizin() : rs.gAnaDizin(), cmd.klavuz(), &why);
     if (root.isEmpty()) {
         session.pr_LogYaz(QStringLiteral("Hata tanı kayıtları saklanamadı: ") + why);
         return;
     }
     EvidenceContent content;
     content.failedStep = failedStep;
-    if (!rs.gKlavuz.isEmpty() && rs.gKlavuz != cmd.klavuz())
-        content.failedStep += QStringLiteral("\nFirma: ") + rs.gKlavuz;
+    if (!rs.gKlavuz().isEmpty() && rs.gKlavuz() != cmd.klavuz())
+        content.failedStep += QStringLiteral("\nFirma: ") + rs.gKlavuz();
     // Every credential of the command line and of the login pages, and the codes typed.
     content.secrets = QStringList{cmd.kullaniciKodu(), cmd.parola(), cmd.sifre()};
     for (Ctl c : {Ctl::EdtKullaniciKodu, Ctl::EdtParola, Ctl::EdtSifre, Ctl::EdtDogrulamaKodu, Ctl::EdtDogrulamaKoduTC,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 namespace etb {
 
@@ -15,6 +16,29 @@ public:
 
 // "3 / 120 — 00123": the company's place in the batch, the batch's size and its key.
 QString progressText(int place, int total, const QString& key);
+// A stage of a run while the site is awaited for a while: "<stage> (site bekleniyor: 12 sn)".
+QString waitingText(const QString& stage, qint64 elapsedMs);
+
+class Waiter;
+
+// Shows what a long run is doing for as long as it lives (nothing without a display): the stage
+// set last and, once a wait for the site has run a few seconds, that it is waiting and for how
+// long. The window is hidden however the run ends.
+class RunProgress {
+public:
+    RunProgress(ProgressDisplay* display, Waiter& waiter);
+    ~RunProgress();
+    RunProgress(const RunProgress&) = delete;
+    RunProgress& operator=(const RunProgress&) = delete;
+
+    void stage(const QString& text);
+    void at(int place, int total, const QString& what) { stage(progressText(place, total, what)); }
+
+private:
+    ProgressDisplay* display_;
+    Waiter& waiter_;
+    QString stage_;
+};
 
 // Shows a batch's progress for as long as it lives (nothing without a display); the window
 // is hidden however the batch ends.

@@ -55,75 +55,60 @@ QString journalIdentity(const QString& connectionString) {
     return QStringLiteral("sqlserver:") + server + QLatin1Char('\x1f') + database;
 }
 
-void startJournal(Session& session) {
-    JournalState& st = session.state<JournalState>();
-    const CommandLine& cmd = session.cmd;
-    const Services& s = session.s;
-    ActivityLog& MemLog = session.MemLog;
-    if (st.journal || !cmd.tokenOk() || !s.db.isOpen())
-        return;
-    const QString dir = LogJournal::folder();
-    const QString prefix = LogJournal::prefixFor(journalIdentity(cmd.connectionString()), cmd.klavuz());
+namespace {
 
-    // The journals of runs that ended without handing back: their lines that have not reached
-    // the host, with their own times, each recorded as handed back once the host took it; the
-    // line that says so, and the mark of a handed-back run. What the host refuses stays in its
-    // journal for the next run.
-    const std::unique_ptr<LogJournal::Leftovers> left = LogJournal::takeLeftovers(dir, prefix);
-    for (int j = 0; j < left->journals.size(); ++j) {
-        const LogJournal::Left& journal = left->journals.at(j);
-        if (!journal.error.isEmpty()) {
-            session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlük dosyası okunamadı: %1 (%2)")
-                          .arg(QDir::toNativeSeparators(journal.path), journal.error));
-            continue;
-        }
-        if (journal.lines.isEmpty())
-            continue;   // every line is with the host already; the journal only has to go
-        int refused = 0;
-        QString firstError;
-        auto insert = [&](const QDateTime& time, const QString& text) {
-            try {
-                s.db.exec(Statement::InsertLog, {{QStringLiteral("TARIH"), time}, {QStringLiteral("ACIKLAMA"), text}});
-                return true;
-            } catch (const std::exception& e) {
-                if (refused++ == 0)
-                    firstError = QString::fromUtf8(e.what());
-                return false;
-            }
-        };
-        for (int i = 0; i < journal.lines.size(); ++i) {
-            const LogLine& line = journal.lines.at(i);
-            if (insert(line.TARIH, line.LOG_ACIKLAMA) && !left->markSent(j, journal.numbers.at(i)))
-                session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğüne aktarılan satır işlenemedi: %1")
-                                      .arg(QDir::toNativeSeparators(journal.path)));
-        }
-        if (refused == 0)
-            insert(QDateTime::currentDateTime(), kPreviousRunEnded);
+// One leftover journal handed back to the host line by line, each line recorded as handed back
+// once the host took it; the line that says so and the mark of a handed-back run. What the host
+// refuses stays in the journal for the next run.
+void handBackLeftover(Session& session, LogJournal::Leftovers& left, int j) {
+    const LogJournal::Left& journal = left.journals.at(j);
+    HostDatabase& db = session.s.db;
+    if (!journal.error.isEmpty()) {
+        session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlük dosyası okunamadı: %1 (%2)")
+                              .arg(QDir::toNativeSeparators(journal.path), journal.error));
+        return;
+    }
+    if (journal.lines.isEmpty())
+        return;   // every line is with the host already; the journal only has to go
+    int refused = 0;
+    QString firstError;
+    auto insert = [&](const QDateTime& time, const QString& text) {
         try {
-            s.db.exec(Statement::UpdateFirmaId, {});
+            db.exec(Statement::InsertLog, {{QStringLiteral("TARIH"), time}, {QStringLiteral("ACIKLAMA"), text}});
+            return true;
         } catch (const std::exception& e) {
             if (refused++ == 0)
                 firstError = QString::fromUtf8(e.what());
+            return false;
         }
-        if (journal.unreadable > 0)
-            session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğünde okunamayan %1 satır atlandı.").arg(journal.unreadable));
-        if (refused > 0)
-            session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğü veri tabanına tam aktarılamadı (%1 hata), "
-                                             "aktarılamayan satırlar sonraki çalışmada aktarılacak: %2")
-                          .arg(refused)
-                          .arg(firstError));
+    };
+    for (int i = 0; i < journal.lines.size(); ++i) {
+        const LogLine& line = journal.lines.at(i);
+        if (insert(line.TARIH, line.LOG_ACIKLAMA) && !left.markSent(j, journal.numbers.at(i)))
+            session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğüne aktarılan satır işlenemedi: %1")
+                                  .arg(QDir::toNativeSeparators(journal.path)));
     }
-    // A journal whose lines have all gone to the host (or could not be read at all) goes; one
-    // that cannot be deleted keeps the record of what was sent, and is not handed back again.
-    for (const QString& path : left->settle())
-        session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlük dosyası silinemedi: %1").arg(QDir::toNativeSeparators(path)));
-    // Journals of a database or company no run has come back for.
-    if (const int stale = LogJournal::removeStale(dir, kStaleJournalDays); stale > 0)
-        session.pr_LogYaz(QStringLiteral("%1 günden eski, sahibi bulunamayan %2 çalışma günlüğü dosyası silindi.")
-                              .arg(kStaleJournalDays)
-                              .arg(stale));
+    if (refused == 0)
+        insert(QDateTime::currentDateTime(), kPreviousRunEnded);
+    try {
+        db.exec(Statement::UpdateFirmaId, {});
+    } catch (const std::exception& e) {
+        if (refused++ == 0)
+            firstError = QString::fromUtf8(e.what());
+    }
+    if (journal.unreadable > 0)
+        session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğünde okunamayan %1 satır atlandı.").arg(journal.unreadable));
+    if (refused > 0)
+        session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlüğü veri tabanına tam aktarılamadı (%1 hata), "
+                                         "aktarılamayan satırlar sonraki çalışmada aktarılacak: %2")
+                              .arg(refused)
+                              .arg(firstError));
+}
 
-    // This run's journal, with the lines written so far.
+// This run's journal, with the lines written so far; every later line is appended as written.
+void openRunJournal(Session& session, const QString& dir, const QString& prefix) {
+    JournalState& st = session.state<JournalState>();
+    ActivityLog& MemLog = session.MemLog;
     auto journal = std::make_unique<LogJournal>(dir, prefix);
     if (!journal->open()) {
         session.pr_LogYaz(QStringLiteral("Çalışma günlüğü dosyası açılamadı: %1").arg(journal->error()));
@@ -138,6 +123,33 @@ void startJournal(Session& session) {
         st.failed = true;
         MemLog.pr_LogYaz(QStringLiteral("Çalışma günlüğü dosyaya yazılamadı: %1").arg(st.journal->error()));
     });
+}
+
+} // namespace
+
+void startJournal(Session& session) {
+    const JournalState& st = session.state<JournalState>();
+    const CommandLine& cmd = session.cmd;
+    if (st.journal || !cmd.tokenOk() || !session.s.db.isOpen())
+        return;
+    const QString dir = LogJournal::folder();
+    const QString prefix = LogJournal::prefixFor(journalIdentity(cmd.connectionString()), cmd.klavuz());
+
+    // The journals of runs that ended without handing back: their lines that have not reached
+    // the host, with their own times.
+    const std::unique_ptr<LogJournal::Leftovers> left = LogJournal::takeLeftovers(dir, prefix);
+    for (int j = 0; j < left->journals.size(); ++j)
+        handBackLeftover(session, *left, j);
+    // A journal whose lines have all gone to the host (or could not be read at all) goes; one
+    // that cannot be deleted keeps the record of what was sent, and is not handed back again.
+    for (const QString& path : left->settle())
+        session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlük dosyası silinemedi: %1").arg(QDir::toNativeSeparators(path)));
+    // Journals of a database or company no run has come back for.
+    if (const int stale = LogJournal::removeStale(dir, kStaleJournalDays); stale > 0)
+        session.pr_LogYaz(QStringLiteral("%1 günden eski, sahibi bulunamayan %2 çalışma günlüğü dosyası silindi.")
+                              .arg(kStaleJournalDays)
+                              .arg(stale));
+    openRunJournal(session, dir, prefix);
 }
 
 void markHandedBack(Session& session, int index) {

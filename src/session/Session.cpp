@@ -1,5 +1,5 @@
 #include "session/Session.h"
-#include "session/Evidence.h"
+#include "session/RunFailure.h"
 #include "session/RunState.h"
 
 
@@ -15,36 +15,24 @@ Session::Session(Services services, CommandLine commandLine, QObject* parent)
              DriverHooks{[this](const QString& text) { pr_LogYaz(text); },
                          [this](bool actingView) { s.ui.setActivePage(actingView ? Page::TSChrom : Page::TSWeb); },
                          [this](const QString& element) { elementNeverCame(element); },
-                         [this] { return runState(*this).gHataOlustu; }}) {}
-
-void runOperation(Session& session, void (*run)(Session&)) {
-    RunState& rs = runState(session);
-    if (rs.operationRunning || !run)
-        return;
-    rs.operationRunning = true;
-    struct Done {
-        Session& session;
-        ~Done() { runState(session).operationRunning = false; }
-    } done{session};
-    run(session);
-}
-
-LoginKind loginKind(const Session& session) { return loginKindFor(session.cmd.loginKind()); }
+                         [this] { return runState(*this).gHataOlustu(); },
+                         [this](const QString& what, const QString& line) {
+                             sayFailure(*this, goesOn(FailureKind::NotThere, QStringLiteral("a step: ") + what, line));
+                         }}) {}
 
 void Session::pr_LogYaz(const QString& text) {
-    if (!runState(*this).logHandedBack)
+    if (!runState(*this).logHandedBack())
         MemLog.pr_LogYaz(text);
 }
 
 void Session::elementNeverCame(const QString& element) {
     // Said aloud: the log names what was awaited, the person hears that the run could not go on.
-    pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + element +
-              QStringLiteral("\"; işlem sonlandırıldı."));
-    keepEvidence(*this, QStringLiteral("a menu step: the element \"%1\" of the reading view").arg(element));
-    BilgiMesaji(s.dialogs, QStringLiteral("\"") + element +
-                               QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız."));
-    driver.pr_GuvenliCikis();
-    runState(*this).gHataOlustu = true;
+    sayFailure(*this, endedRun(FailureKind::NotThere,
+                               QStringLiteral("a menu step: the element \"%1\" of the reading view").arg(element),
+                               notThereLine(QLatin1Char('"') + element + QLatin1Char('"'),
+                                            QStringLiteral("işlem sonlandırıldı.")),
+                               QStringLiteral("\"") + element +
+                                   QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız.")));
 }
 
 void Session::guard(const std::function<void()>& handler) {
@@ -53,11 +41,15 @@ void Session::guard(const std::function<void()>& handler) {
     } catch (const SilentAbort&) {
         // The operation was abandoned on purpose; its own message (if any) was shown.
     } catch (const std::exception& e) {
-        keepEvidence(*this, QStringLiteral("an error no step handled: ") + QString::fromUtf8(e.what()));
-        s.dialogs.plainMessage(QString::fromUtf8(e.what()));
+        sayFailure(*this, RunFailure{.kind = FailureKind::Unexpected,
+                                     .where = QString::fromUtf8(e.what()),
+                                     .message = QString::fromUtf8(e.what()),
+                                     .messageKind = MessageKind::Plain});
     } catch (...) {
-        keepEvidence(*this, QStringLiteral("an error no step handled (of no known kind)"));
-        s.dialogs.plainMessage(QStringLiteral("Beklenmeyen bir hata oluştu."));
+        sayFailure(*this, RunFailure{.kind = FailureKind::Unexpected,
+                                     .where = QStringLiteral("(an error of no known kind)"),
+                                     .message = QStringLiteral("Beklenmeyen bir hata oluştu."),
+                                     .messageKind = MessageKind::Plain});
     }
 }
 

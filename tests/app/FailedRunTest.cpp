@@ -146,7 +146,7 @@ TEST(RendererDeath, EndsTheRunAloudWithEvidenceAndHandBack) {
         qint64 killedPid = 0;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (killedPid == 0 && loginFlow(run.session()).gGirisBasarili && view->page()->renderProcessPid() > 0) {
+            if (killedPid == 0 && loginFlow(run.session()).gGirisBasarili() && view->page()->renderProcessPid() > 0) {
                 killedPid = view->page()->renderProcessPid();
                 ::kill(pid_t(killedPid), SIGKILL);
                 sinceKill.start();

@@ -614,7 +614,7 @@ TEST(ClosingAfterALogin, LinesLoggedDuringTheLogoutPauseReachTheHost) {
     ShellRig r(hostArgs("TebligatKontrol", "KullaniciGirisi"));
     r.formShow();
     r.form.show();
-    loginFlow(*r.session).gGirisBasarili = true;
+    loginFlow(*r.session).tokenAddressReached();
     r.web.onQuery = [](const Query& q) {
         if (q.source == Source::ById && q.arg == QStringLiteral("gen__1010"))
             return QVector<Element>{Element{1, 0, -1, false, {}}};
@@ -656,7 +656,7 @@ TEST(StartUpLoadError, ThatEndsAfterTheCaptchaStepIsStillToldAndTheWindowStaysOp
     }
     ShellRig r(hostArgs("Giriş", "KullaniciGirisi"));
     r.form.show();
-    viewEvents(*r.session).chromLoading = true;   // the login page's load has started in the acting view
+    viewEvents(*r.session).ChromLoadStart();   // the login page's load has started in the acting view
     r.pump.onTurn = [&r, startUpTurns](int turn) {
         if (turn == startUpTurns + 1) {
             viewEvents(*r.session).ChromLoadError(QStringLiteral("net::ERR_CONNECTION_REFUSED"));

@@ -26,10 +26,10 @@ QList<QJsonObject> queries(ToolRun& run) {
 }
 
 // Runs a script in the view's page and waits for its answer.
-bool runScript(ToolRun& run, QWebEngineView* view, const QString& script) {
+::testing::AssertionResult runScript(ToolRun& run, QWebEngineView* view, const QString& script) {
     bool answered = false;
     view->page()->runJavaScript(script, [&answered](const QVariant&) { answered = true; });
-    return run.waitUntil([&] { return answered; }, 10000);
+    return run.waitUntil("the page's answer to " + script.toStdString(), [&] { return answered; }, 10000);
 }
 
 // In the plain login mode the person works in the site's pages: Enter in a field of a page
@@ -58,15 +58,15 @@ TEST(EnterInAWebPage, ReachesThePageInEveryView) {
         form.setActivePage(v.page);
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         view->load(run.site.applicationUrl(QStringLiteral("/sorgu/vkn")));
-        ASSERT_TRUE(run.waitUntil([&] { return !loaded.isEmpty(); }));
+        ASSERT_TRUE(run.waitUntil("the number query page loaded", [&] { return !loaded.isEmpty(); }));
         // The person clicks into the field, types the number and presses Enter.
         view->setFocus();
-        ASSERT_TRUE(
-            run.waitUntil([&] { return view->focusProxy() && view->focusProxy()->hasFocus(); }, 5000));
+        ASSERT_TRUE(run.waitUntil("the keyboard focus in the view",
+                                  [&] { return view->focusProxy() && view->focusProxy()->hasFocus(); }, 5000));
         ASSERT_TRUE(runScript(run, view, QStringLiteral("document.getElementById('vkn').focus();")));
         QTest::keyClicks(view->focusProxy(), QString::fromLatin1(v.vkn));
         QTest::keyClick(view->focusProxy(), Qt::Key_Return);
-        EXPECT_TRUE(run.waitUntil([&] { return queries(run).size() > submitted; }, 10000))
+        EXPECT_TRUE(run.waitUntil("the page's form submitted to the site", [&] { return queries(run).size() > submitted; }, 10000))
             << "the site saw no submit";
         const QList<QJsonObject> seen = queries(run);
         if (seen.size() > submitted) {

@@ -8,7 +8,7 @@
 # and is killed there too). Every line of the first run is in E_TEBLIGAT_LOG exactly once, the
 # notifications were stored before the message, and no journal is left.
 SRC=${ETB_SOURCE_DIR:?}
-SCENARIO="$SRC/tests/site/scenarios/download-failures.json"
+SCENARIO="$SRC/tests/operations/tebligat/download-failures.json"
 # shellcheck source=tool_e2e_lib.sh
 source "$SRC/tests/app/tool_e2e_lib.sh"
 

@@ -17,7 +17,7 @@ QVariant evalIn(QWebEnginePage* page, const QString& script, int ms) {
         result->first = true;
         result->second = v;
     });
-    waitUntil([&] { return result->first; }, ms);
+    waitUntil("the answer of a script run in the page", [&] { return result->first; }, ms);
     return result->second;
 }
 
@@ -29,7 +29,8 @@ bool loadAndWait(QWebEnginePage* page, const QUrl& url) {
     QObject context;
     QObject::connect(page, &QWebEnginePage::loadFinished, &context, [&](bool) { finished = true; });
     page->load(url);
-    return waitUntil([&] { return finished && page->url() == url; });
+    return waitUntil("the page loaded at " + url.toString().toStdString(),
+                     [&] { return finished && page->url() == url; });
 }
 } // namespace
 

@@ -39,7 +39,7 @@ class Documents : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        runState(session).gAnaDizin = root();
+        runState(session).useDataRoot(root());
         session.MemLog.open();
     }
     QString root() const { return dir.path() + QLatin1Char('/'); }
@@ -180,7 +180,7 @@ TEST_F(Documents, NameFromThePageCannotLeaveTheDataFolder) {
 
 TEST_F(Documents, DataRootIsUsedAsGiven) {
     // Without a trailing separator the name is glued to the folder's own name.
-    runState(session).gAnaDizin = dir.path() + "/veri";
+    runState(session).useDataRoot(dir.path() + "/veri");
     serve(kPdf);
     EXPECT_EQ(fn_BelgeIndir(session, kUrl, QStringLiteral("Belge_1")), dir.path() + "/veriBelge_1.pdf");
     EXPECT_EQ(tree(), QStringList{"veriBelge_1.pdf"});
@@ -328,7 +328,7 @@ protected:
         Environment env = saved;
         env.timeScale = 0.05;   // the 30 s stall limit becomes 1.5 s
         Environment::set(env);
-        runState(session).gAnaDizin = dir.path() + QLatin1Char('/');
+        runState(session).useDataRoot(dir.path() + QLatin1Char('/'));
         session.MemLog.open();
     }
     void TearDown() override {

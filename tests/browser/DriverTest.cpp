@@ -25,9 +25,11 @@ protected:
     }
     void SetUp() override {
         Session& s = h->session;
-        loginFlow(s).gGirisBasarili = viewEvents(s).gSayfaYuklendi = runState(s).gHataOlustu = false;
+        loginFlow(s).dropLogin();
+        viewEvents(s).forgetPageLoad();
+        runState(s).clearFailure();
         s.driver.gButtonList.clear();
-        loginFlow(s).gLoginHata.clear();
+        loginFlow(s).forgetAlert();
     }
     static inline Harness* h = nullptr;
 };
@@ -50,17 +52,19 @@ TEST_F(DriverTest, TokenBridgeFollowsEveryAddressHoldingTheToken) {
     for (const BridgeCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(h->loadWeb(QUrl(QStringLiteral("about:blank"))));
-        loginFlow(h->session).gGirisBasarili = false;
+        loginFlow(h->session).dropLogin();
         const QUrl address = h->server.url(QString::fromUtf8(c.address));
         ASSERT_TRUE(h->loadChrom(address));
         if (c.bridged) {
-            EXPECT_TRUE(waitUntil([&] { return loginFlow(h->session).gGirisBasarili; }))
+            EXPECT_TRUE(waitUntil("the login taken over from the token in the address",
+                                  [&] { return loginFlow(h->session).gGirisBasarili(); }))
                 << h->log().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(h->views.web().url(), address);
             EXPECT_EQ(h->views.web().readyState(), 4);
         } else {
-            waitUntil([] { return false; }, 100);
-            EXPECT_FALSE(loginFlow(h->session).gGirisBasarili);
+            EXPECT_TRUE(nothingHappensWithin(100, "a login taken over from an address without the token",
+                                             [&] { return loginFlow(h->session).gGirisBasarili(); }));
+            EXPECT_FALSE(loginFlow(h->session).gGirisBasarili());
             EXPECT_EQ(h->views.web().url(), QUrl(QStringLiteral("about:blank")));
         }
     }
@@ -68,7 +72,7 @@ TEST_F(DriverTest, TokenBridgeFollowsEveryAddressHoldingTheToken) {
 
 TEST_F(DriverTest, TokenBridgeGivesUpWhenTheReadingViewNeverCompletes) {
     Session& s = h->session;
-    loginFlow(s).gGirisBasarili = true;
+    loginFlow(s).tokenAddressReached();
     const int closes = h->ui.closeRequests;
     const qsizetype boxes = h->dialogs.boxes.size();
     QElapsedTimer t;
@@ -80,8 +84,8 @@ TEST_F(DriverTest, TokenBridgeGivesUpWhenTheReadingViewNeverCompletes) {
     ASSERT_EQ(h->dialogs.boxes.size(), boxes + 1);
     EXPECT_EQ(h->dialogs.texts().last(), QStringLiteral("Internet Server bağlantısı kurulamıyor!... Program sonlandırılacak."));
     EXPECT_EQ(h->ui.closeRequests, closes + 1);
-    EXPECT_FALSE(loginFlow(s).gGirisBasarili);
-    EXPECT_FALSE(viewEvents(s).gSayfaYuklendi);
+    EXPECT_FALSE(loginFlow(s).gGirisBasarili());
+    EXPECT_FALSE(viewEvents(s).gSayfaYuklendi());
     EXPECT_TRUE(h->dialogs.plain.isEmpty());   // a silent abort, not an error
     ASSERT_TRUE(h->loadWeb(QUrl(QStringLiteral("about:blank"))));
 }
@@ -101,13 +105,13 @@ TEST_F(DriverTest, OnlyARealLoadFailureOfTheActingViewIsLoggedAsAnError) {
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        runState(h->session).gHataOlustu = false;
-        viewEvents(h->session).gSayfaYuklendi = false;
+        runState(h->session).clearFailure();
+        viewEvents(h->session).forgetPageLoad();
         const qsizetype lines = h->log().size();
         h->views.chrom().load(c.url);
-        ASSERT_TRUE(waitUntil([&] { return viewEvents(h->session).gSayfaYuklendi; }));
-        waitUntil([] { return false; }, 200);   // a late error report would arrive here
-        EXPECT_EQ(runState(h->session).gHataOlustu, c.failure);
+        ASSERT_TRUE(waitUntil("the acting view's load reported", [&] { return viewEvents(h->session).gSayfaYuklendi(); }));
+        nothingHappensWithin(200, "a late error report of the load");
+        EXPECT_EQ(runState(h->session).gHataOlustu(), c.failure);
         const QStringList added = h->log().mid(lines);
         if (c.failure) {
             ASSERT_EQ(added.size(), 1);
@@ -123,11 +127,11 @@ TEST_F(DriverTest, ScriptBoxesOfTheActingViewReachTheSessionAndShowNothing) {
     ASSERT_TRUE(h->loadChrom(h->server.url(QStringLiteral("/queries.html"))));
     const QString message = QStringLiteral("Kullanıcı kodu veya parola hatalı \"x\"");
     h->evalChrom(QStringLiteral("alert(%1)").arg(QStringLiteral("'Kullanıcı kodu veya parola hatalı \"x\"'")));
-    EXPECT_EQ(loginFlow(h->session).gLoginHata, message);
-    EXPECT_TRUE(runState(h->session).gHataOlustu);
+    EXPECT_EQ(loginFlow(h->session).gLoginHata(), message);
+    EXPECT_TRUE(runState(h->session).gHataOlustu());
     // A confirm gets the "cancel" answer at once.
     EXPECT_EQ(h->evalChrom(QStringLiteral("confirm('Parola?')")).toBool(), false);
-    EXPECT_EQ(loginFlow(h->session).gLoginHata, QStringLiteral("Parola?"));
+    EXPECT_EQ(loginFlow(h->session).gLoginHata(), QStringLiteral("Parola?"));
 }
 
 struct ScriptErrorCase {
@@ -184,7 +188,8 @@ TEST_F(DriverTest, ScriptErrorsOfTheReadingViewPauseOneAtATime) {
             longest = std::max(longest, turn.elapsed());
         }
         burst.stop();
-        waitUntil([] { return false; }, 3 * pause);   // the last pause ends
+        // The burst's last error reports arrive now, not in the next case.
+        nothingHappensWithin(3 * pause, "a pause of this burst's errors reaching the next case");
         if (c.pauses) {
             EXPECT_GE(longest, pause);
             EXPECT_LT(longest, 3 * pause);

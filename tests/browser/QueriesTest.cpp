@@ -22,7 +22,7 @@ protected:
         h = nullptr;
     }
     void SetUp() override {
-        runState(h->session).gHataOlustu = false;
+        runState(h->session).clearFailure();
         h->dialogs.plain.clear();
     }
     // Serves the body (inside the click-counting page) to both views under a fresh address.
@@ -258,7 +258,7 @@ TEST_F(QueriesTest, MenuWaitThatNeverFindsItsElementSaysSoLogsOutAndAborts) {
     t.start();
     EXPECT_THROW(s.driver.pr_ElemanBekle(QStringLiteral("E-Tebligat İşlemleri"), kMenuClass), SilentAbort);
     EXPECT_GE(t.elapsed(), scaled(Pause::WaitLimit));
-    EXPECT_TRUE(runState(s).gHataOlustu);
+    EXPECT_TRUE(runState(s).gHataOlustu());
     EXPECT_EQ(webClicks(), QStringLiteral("cikis=1"));     // safe logout in both views
     EXPECT_EQ(chromClicks(), QStringLiteral("cikis=1"));
     ASSERT_EQ(h->log().size(), lines + 1);
@@ -279,7 +279,7 @@ TEST_F(QueriesTest, SharedWaitStartEndsWhenTheFirstWaitsTimeIsUp) {
     t.start();
     EXPECT_THROW(s.driver.pr_MenuSayfasinaGit(MenuSteps::posInfoEntry()), SilentAbort);
     EXPECT_LT(t.elapsed(), scaled(Pause::WaitLimit) - left / 2 + left);
-    EXPECT_TRUE(runState(s).gHataOlustu);
+    EXPECT_TRUE(runState(s).gHataOlustu());
 }
 
 TEST_F(QueriesTest, MenuStepReachesItsPageAndClicksInBothViews) {
@@ -296,7 +296,7 @@ TEST_F(QueriesTest, MenuStepReachesItsPageAndClicksInBothViews) {
 TEST_F(QueriesTest, MenuStepStopsAfterTheWaitWhenAnErrorWasReportedMeanwhile) {
     show("<div id='m1' class='" + kMenuClass.toUtf8() + "' data-k='menu'>E-Vergi Levhası</div>");
     Session& s = h->session;
-    runState(s).gHataOlustu = true;   // a load error reported while the wait ran
+    runState(s).markFailed();   // a load error reported while the wait ran
     const qsizetype lines = h->log().size();
     EXPECT_FALSE(s.driver.pr_MenuSayfasinaGit(MenuSteps::plateMenuItem()));
     EXPECT_EQ(h->log().mid(lines), (QStringList{QStringLiteral("Mükellef Dosyası sayfasına ulaşılmaya çalışıyor."),

@@ -176,7 +176,7 @@ TEST_F(ReadingViewTest, ZzHandlesDieWithTheirDocumentAndReadyStateFollowsTheLoad
 
     web.navigate(h->server.url(QStringLiteral("/hang")));
     EXPECT_LT(web.readyState(), 4);   // the old document still says "complete"
-    EXPECT_TRUE(waitUntil([&] { return h->server.hits(QStringLiteral("/hang")) > 0; }));
+    EXPECT_TRUE(waitUntil("the hanging page asked for", [&] { return h->server.hits(QStringLiteral("/hang")) > 0; }));
     EXPECT_LT(web.readyState(), 4);
 
     ASSERT_TRUE(h->loadWeb(h->server.url(QStringLiteral("/queries.html"))));
@@ -329,7 +329,7 @@ TEST_F(PageLibraryTest, ATimeOutNamesTheCallAndTheTimeWaited) {
                       .arg(budget));
     }
     // Once the page is free again, so is the view.
-    EXPECT_TRUE(waitUntil([] { return h->views.web().readyState() == 4; }));
+    EXPECT_TRUE(waitUntil("the busy page's document complete again", [] { return h->views.web().readyState() == 4; }));
     EXPECT_EQ(h->views.web().query(q).size(), 1);
 }
 

@@ -31,7 +31,9 @@ TEST(ScrubbedPage, KeepsTheDocumentWithoutValuesScriptsOrToken) {
     Harness h;
     h.server.setPage(QStringLiteral("/captcha/jcaptcha"), QByteArray("GIF89a"));
     ASSERT_TRUE(h.showBoth(QStringLiteral("/scrub.html"), kPage));
-    ASSERT_TRUE(waitUntil([&] { return h.server.hits(QStringLiteral("/captcha/jcaptcha")) >= 2; }, 5000));
+    ASSERT_TRUE(waitUntil("the captcha picture fetched by both views",
+                          [&] { return h.server.hits(QStringLiteral("/captcha/jcaptcha")) >= 2; }, 5000));
+    // Requests of the page's own load still on their way are counted too.
     QTest::qWait(300);
     const int pictureRequests = h.server.hits(QStringLiteral("/captcha/jcaptcha"));
     // What a person or the tool typed into the page.
@@ -50,7 +52,9 @@ TEST(ScrubbedPage, KeepsTheDocumentWithoutValuesScriptsOrToken) {
         EXPECT_FALSE(html.contains(QLatin1String(g), Qt::CaseInsensitive)) << g;
 
     // The site heard nothing of it: the picture was not asked for again.
-    QTest::qWait(300);
+    EXPECT_TRUE(nothingHappensWithin(300, "the captcha picture asked for again after the page was kept", [&] {
+        return h.server.hits(QStringLiteral("/captcha/jcaptcha")) > pictureRequests;
+    }));
     EXPECT_EQ(h.server.hits(QStringLiteral("/captcha/jcaptcha")), pictureRequests);
     // The page is as it was.
     EXPECT_EQ(h.evalWeb(QStringLiteral("document.getElementById('kullaniciKodu').value")).toString(),
@@ -76,12 +80,12 @@ TEST(EvidencePage, AFramesFieldIsPaintedOverAndTheTokenIsNowhere) {
     h.server.setPage(QStringLiteral("/app"), kFramed);
     h.views.webView()->resize(800, 600);
     ASSERT_TRUE(h.loadWeb(h.server.url(QStringLiteral("/app?token=TOKEN55443322&x=1"))));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitUntil("the login field inside the frame", [&] {
         return h.evalWeb(QStringLiteral("(function(){var d=document.getElementById('giris').contentDocument;"
                                         "return !!(d && d.getElementById('parola'));})()")).toBool();
     }, 5000));
 
-    WebEngineViewPictures pictures({h.views.webView()});
+    WebEngineViewPictures pictures(h.waiter, {h.views.webView()});
     const QVector<ViewPicture> taken = pictures.pictures();
     ASSERT_EQ(taken.size(), 1);
     const QImage image = QImage::fromData(taken.at(0).png);

@@ -73,7 +73,7 @@ struct CaptchaRig {
             etb::CommandLine({etb::kLaunchToken, "KULLANICI1", "parola1", "sifre1", "Giriş", "KullaniciGirisi", "",
                               "", "", "", "", ""}));
         session->MemLog.open();
-        loginFlow(*session).gKullaniciGirisi = true;
+        loginFlow(*session).startAfresh(etb::LoginKind::Kullanici);
         http.answer = [](const etb::HttpRequest&) {
             etb::HttpResponse r;
             r.transferOk = true;
@@ -121,7 +121,7 @@ TEST_P(CaptchaOnTheLoginPage, FollowsWhatTheFramesGive) {
     EXPECT_EQ(shown, !QString::fromUtf8(c.id).isEmpty());
     for (etb::Ctl ctl : kCaptchaControls)
         EXPECT_EQ(r.ui.controlVisible(ctl), c.shown) << etb::ctlName(ctl).toStdString();
-    EXPECT_EQ(loginFlow(s).CaptchaIDValue.toStdString(), c.id);
+    EXPECT_EQ(loginFlow(s).CaptchaIDValue().toStdString(), c.id);
     EXPECT_EQ(joined(r.dialogs.texts()), joined(c.messages));
     EXPECT_EQ(r.http.requests.size(), shown ? 1 : 0);
 
@@ -152,7 +152,7 @@ TEST(CaptchaOnTheLoginPage, RefreshAfterAnUnreadableIdFetchesTheCaptcha) {
     r.web.frames = QStringList{QStringLiteral("<input type=\"hidden\" id=\"cid\" value=\"k2M9\">")};
     loginFlow(s).BtnCapthcaYenileClick();
 
-    EXPECT_EQ(loginFlow(s).CaptchaIDValue.toStdString(), "k2M9");
+    EXPECT_EQ(loginFlow(s).CaptchaIDValue().toStdString(), "k2M9");
     EXPECT_EQ(joined(r.dialogs.texts()), joined({kNotLoaded}));   // nothing more to tell
     ASSERT_EQ(r.http.requests.size(), 1);
     EXPECT_EQ(r.ui.focused, etb::Ctl::EdtDogrulamaKodu);

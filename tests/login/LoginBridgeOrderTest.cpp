@@ -34,7 +34,7 @@ struct OrderRig : FakeServices {
         session->MemLog.open();
         // What the start-up keeps of the e-notification check's row (its login prologue).
         session->running = runningOperation(operationFor(session->cmd.keyword()));
-        loginFlow(*session).gKullaniciGirisi = true;
+        loginFlow(*session).startAfresh(etb::LoginKind::Kullanici);
         tebligatState(*session).gETebligatKontrolIcinAcildi = true;
         chrom.current = QUrl(QStringLiteral("http://127.0.0.1:9/"));
         chrom.onScript = [this](const QString& code) {
@@ -97,10 +97,10 @@ TEST_P(BridgeOrder, TheAcceptedLoginIsNotLost) {
     };
 
     bool loggedIn = false;
-    r.session->guard([&] { loggedIn = loginFlow(*r.session).pr_OturumAc(); });
+    r.session->guard([&] { loggedIn = loginFlow(*r.session).pr_OturumAc().loggedIn(); });
 
     EXPECT_TRUE(loggedIn);
-    EXPECT_TRUE(loginFlow(*r.session).gGirisBasarili);
+    EXPECT_TRUE(loginFlow(*r.session).gGirisBasarili());
     EXPECT_EQ(r.web.navigations, QVector<QUrl>{kLoggedIn});
     EXPECT_TRUE(r.ui.hidden);
     EXPECT_TRUE(r.dialogs.boxes.isEmpty());
@@ -130,10 +130,10 @@ TEST(BridgeOrder, ALoadErrorAfterTheMirrorStillEndsTheLogin) {
     };
 
     bool loggedIn = true;
-    r.session->guard([&] { loggedIn = loginFlow(*r.session).pr_OturumAc(); });
+    r.session->guard([&] { loggedIn = loginFlow(*r.session).pr_OturumAc().loggedIn(); });
 
     EXPECT_FALSE(loggedIn);
-    EXPECT_FALSE(loginFlow(*r.session).gGirisBasarili);
+    EXPECT_FALSE(loginFlow(*r.session).gGirisBasarili());
     EXPECT_EQ(r.web.navigations, QVector<QUrl>{kLoggedIn});
     EXPECT_FALSE(r.ui.hidden);
     EXPECT_TRUE(r.dialogs.boxes.isEmpty());

@@ -2,7 +2,10 @@
 // Pieces shared by the end-to-end login tests: a scenario whose credentials would break a
 // page statement built without escaping, the T.C. fields typed from it, and the site's
 // answers to logins.
+#include "login/LoginFlow.h"
 #include "session/Controls.h"
+#include "session/Session.h"
+#include "support/SiteLogin.h"
 #include "support/ToolRun.h"
 
 #include <QJsonArray>
@@ -16,13 +19,9 @@ inline constexpr double kScale = 0.05;
 
 inline const QString kNoServer = QStringLiteral("Internet Server bağlantısı kurulamıyor!... Lütfen işlemi tekrarlayınız.");
 
-// The demo's taxpayer, with quotes, backslashes and a closing script tag in the credentials.
+// The site's login scenario with quotes, backslashes and a closing script tag in the credentials.
 inline QJsonObject scenario(bool captcha) {
-    QJsonObject s;
-    if (captcha)
-        s.insert(QStringLiteral("captcha"), QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("code"), QStringLiteral("K7P2M")}});
-    else
-        s.insert(QStringLiteral("captcha"), QJsonObject{{QStringLiteral("enabled"), false}});
+    QJsonObject s = etb::test::loginScenario(QStringLiteral("ÖRNEK GIDA SANAYİ VE TİCARET A.Ş."), {}, captcha);
     s.insert(QStringLiteral("user"),
              QJsonObject{{QStringLiteral("kullaniciKodu"), QStringLiteral("12\"34\\56'78")},
                          {QStringLiteral("parola"), QStringLiteral("Pa\"ro\\la</script>")},
@@ -35,8 +34,6 @@ inline QJsonObject scenario(bool captcha) {
                                                    {QStringLiteral("ak1"), QStringLiteral("\"")},
                                                    {QStringLiteral("ak2"), QStringLiteral("\\")},
                                                    {QStringLiteral("tcYakin"), QStringLiteral("10000000078")}});
-    s.insert(QStringLiteral("messagePopup"), false);
-    s.insert(QStringLiteral("notifications"), QJsonArray{});
     return s;
 }
 
@@ -66,6 +63,13 @@ inline QList<QJsonObject> loginCalls(ToolRun& run) {
             out.append(e.toObject());
     }
     return out;
+}
+
+// A new captcha is shown after the one whose id was `before`: its id is known and written
+// into the acting view's page.
+inline bool newCaptchaShown(ToolRun& run, const QString& before) {
+    const QString id = loginFlow(run.session()).CaptchaIDValue();
+    return id != before && !id.isEmpty() && run.session().driver.CodeStr.contains(id);
 }
 
 } // namespace logintest

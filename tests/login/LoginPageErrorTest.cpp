@@ -16,6 +16,7 @@ namespace {
 using etb::Control;
 using etb::Ctl;
 using namespace logintest;
+using etb::test::nothingHappensWithin;
 
 struct PageErrorCase {
     const char* name;
@@ -36,13 +37,10 @@ TEST_P(ApplicationPageError, EndsTheOperationSilently) {
     ASSERT_TRUE(run.launch(run.arguments(QString::fromUtf8(c.keyword))));
     etb::Session& s = run.session();
     if (c.afterWrongCode) {
-        const QString first = loginFlow(s).CaptchaIDValue;
+        const QString first = loginFlow(s).CaptchaIDValue();
         run.typeCode(QStringLiteral("YANLIS"));
         run.press(c.button);
-        const auto newCaptcha = [&] {
-            return loginFlow(s).CaptchaIDValue != first && !loginFlow(s).CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(loginFlow(s).CaptchaIDValue);
-        };
-        ASSERT_TRUE(run.waitUntil(newCaptcha, 10000));
+        ASSERT_TRUE(run.waitUntil("a new captcha shown after the wrong code", [&] { return newCaptchaShown(run, first); }, 10000));
         ASSERT_EQ(run.site.eventsOfKind(QStringLiteral("login-rejected")).size(), 1);
     }
     run.typeCode(run.captchaCode());
@@ -54,7 +52,7 @@ TEST_P(ApplicationPageError, EndsTheOperationSilently) {
     const QStringList log = run.logLines();
     EXPECT_FALSE(log.filter(QStringLiteral("Sayfa yüklenirken hata oluştu.")).isEmpty()) << log.join('|').toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Sistem başarıyla giriş yapıldı."))) << log.join('|').toStdString();
-    EXPECT_FALSE(loginFlow(s).gGirisBasarili);
+    EXPECT_FALSE(loginFlow(s).gGirisBasarili());
     EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(run.form().activePage(), etb::Page::TSGiris);
     EXPECT_TRUE(run.form().isShowing());
@@ -87,22 +85,24 @@ TEST(LoginPageAtStart, AFailedLoadIsToldAndTheWindowStaysOpenForTheRefresh) {
         if (!blip)
             run.site.stop();
         ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("Giriş"))));
-        ASSERT_TRUE(run.waitUntil([&] { return !run.dialogs.texts().filter(told).isEmpty(); }, 20000))
+        ASSERT_TRUE(run.waitUntil("the person told that the login page did not load",
+                                  [&] { return !run.dialogs.texts().filter(told).isEmpty(); }, 20000))
             << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
         const QString text = run.dialogs.texts().filter(told).first();
         EXPECT_GT(text.size(), told.size() + 2) << "the browser's error follows";
         EXPECT_FALSE(run.logLines().filter(logged).isEmpty()) << run.logLines().join('|').toStdString();
-        run.waitUntil([] { return false; }, 1000);
+        EXPECT_TRUE(nothingHappensWithin(1000, "the tool closed by a failed load at start", [&] { return run.closed(); }));
         EXPECT_FALSE(run.closed()) << "a failed load at start closed the tool";
         EXPECT_TRUE(run.form().controlVisible(Ctl::BtnCapthcaYenile));
         if (!blip)
             continue;
         // The refresh loads the page; the login goes through.
         run.press(Ctl::BtnCapthcaYenile);
-        ASSERT_TRUE(run.waitUntil([&] { return !loginFlow(run.session()).CaptchaIDValue.isEmpty(); }, 20000));
+        ASSERT_TRUE(run.waitUntil("the captcha shown after the refresh",
+                                  [&] { return !loginFlow(run.session()).CaptchaIDValue().isEmpty(); }, 20000));
         run.typeCode(run.captchaCode());
         run.press(etb::Control("BtnGirisYap"));
-        EXPECT_TRUE(loginFlow(run.session()).gGirisBasarili) << run.logLines().join('|').toStdString();
+        EXPECT_TRUE(loginFlow(run.session()).gGirisBasarili()) << run.logLines().join('|').toStdString();
         EXPECT_EQ(run.site.eventsOfKind(QStringLiteral("login")).size(), 1);
     }
 }
@@ -139,7 +139,7 @@ TEST_P(ApplicationPageAlert, EndsTheOperationAtTheAlert) {
     const QStringList texts = run.dialogs.texts();
     ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts[0].startsWith(notice)) << texts[0].toStdString();
-    EXPECT_FALSE(loginFlow(run.session()).gGirisBasarili);
+    EXPECT_FALSE(loginFlow(run.session()).gGirisBasarili());
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("menu")).isEmpty());
     // The session the site opened is ended (once; both views click the logout).
     int ended = 0;

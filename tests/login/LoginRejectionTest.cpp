@@ -19,6 +19,7 @@ namespace {
 using etb::Control;
 using etb::Ctl;
 using namespace logintest;
+using etb::test::nothingHappensWithin;
 
 const QString kCheckCredentials = QStringLiteral("Kullanıcı bilgilerinizi kontrol edip tekrar deneyiniz.");
 const QString kCodeLimitLog = QStringLiteral("Sistem doğrulama kodunu çözemedi. Program sonlandırılacak.");
@@ -64,8 +65,8 @@ TEST_P(WrongCredentials, ReportedWithTheSiteTextThenClosed) {
     ASSERT_TRUE(alert.contains(QString::fromUtf8(c.word))) << alert.toStdString();
     EXPECT_EQ(run.dialogs.texts(), QStringList{alert + QStringLiteral("\r\n") + kCheckCredentials});
     EXPECT_EQ(run.logLines().count(alert), 1);
-    EXPECT_FALSE(loginFlow(run.session()).gGirisBasarili);
-    EXPECT_EQ(loginFlow(run.session()).gDogurlamaKoduHatasi, 0);
+    EXPECT_FALSE(loginFlow(run.session()).gGirisBasarili());
+    EXPECT_EQ(loginFlow(run.session()).gDogurlamaKoduHatasi(), 0);
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("login")).isEmpty());
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("logout")).isEmpty());
 }
@@ -89,12 +90,12 @@ TEST(WrongCode, NewCaptchaFourTimesThenTheProgramEnds) {
 
     for (int attempt = 1; attempt <= 5; ++attempt) {
         SCOPED_TRACE(attempt);
-        const QString shown = loginFlow(s).CaptchaIDValue;
+        const QString shown = loginFlow(s).CaptchaIDValue();
         ASSERT_FALSE(run.site.captchaCode(shown).isEmpty()) << "the site does not know id " << shown.toStdString();
         run.typeCode(wrong);
         run.press(etb::Control("BtnGirisYap"));
 
-        ASSERT_TRUE(run.waitUntil([&] { return rejections(run).size() == attempt; }, 10000));
+        ASSERT_TRUE(run.waitUntil("the site's refusal of this attempt", [&] { return rejections(run).size() == attempt; }, 10000));
         const QJsonObject last = rejections(run).last();
         EXPECT_EQ(last.value(QStringLiteral("reason")).toString(), QStringLiteral("captcha"));
         // The id sent with the code is the one whose picture the tool showed.
@@ -103,10 +104,8 @@ TEST(WrongCode, NewCaptchaFourTimesThenTheProgramEnds) {
 
         if (attempt < 5) {
             // The login page again, with a new picture whose id is written into the acting view.
-            ASSERT_TRUE(run.waitUntil(
-                [&] { return loginFlow(s).CaptchaIDValue != shown && !loginFlow(s).CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(loginFlow(s).CaptchaIDValue); },
-                10000));
-            EXPECT_EQ(loginFlow(s).gDogurlamaKoduHatasi, attempt);
+            ASSERT_TRUE(run.waitUntil("a new captcha shown after the wrong code", [&] { return newCaptchaShown(run, shown); }, 10000));
+            EXPECT_EQ(loginFlow(s).gDogurlamaKoduHatasi(), attempt);
             EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(run.form().focusWidget(), run.form().control(Ctl::EdtDogrulamaKodu));
             EXPECT_FALSE(run.closed());
@@ -129,22 +128,20 @@ TEST(WrongCode, TheNewCaptchaLetsTheNextCodeIn) {
     ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("Giriş"), QStringLiteral("TCKimlikNoGirisi"))));
     etb::Session& s = run.session();
     fillTcFields(run);
-    const QString first = loginFlow(s).CaptchaIDValue;
+    const QString first = loginFlow(s).CaptchaIDValue();
     run.typeCode(QStringLiteral("YANLIS"));
     run.press(etb::Control("BtnGirisYapTC"));
-    ASSERT_TRUE(run.waitUntil(
-        [&] { return loginFlow(s).CaptchaIDValue != first && !loginFlow(s).CaptchaIDValue.isEmpty() && s.driver.CodeStr.contains(loginFlow(s).CaptchaIDValue); },
-        10000));
+    ASSERT_TRUE(run.waitUntil("a new captcha shown after the wrong code", [&] { return newCaptchaShown(run, first); }, 10000));
     EXPECT_EQ(run.form().focusWidget(), run.form().control(Ctl::EdtDogrulamaKoduTC));
 
     run.typeCode(run.captchaCode());
     run.press(etb::Control("BtnGirisYapTC"));
 
-    EXPECT_TRUE(loginFlow(s).gGirisBasarili);
+    EXPECT_TRUE(loginFlow(s).gGirisBasarili());
     const QList<QJsonObject> logins = run.site.eventsOfKind(QStringLiteral("login"));
     ASSERT_EQ(logins.size(), 1);
     EXPECT_EQ(logins.first().value(QStringLiteral("values")).toObject().value(QStringLiteral("cid")).toString(),
-              loginFlow(s).CaptchaIDValue);
+              loginFlow(s).CaptchaIDValue());
     EXPECT_EQ(run.form().activePage(), etb::Page::TSWeb);
     EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(run.closed());
@@ -176,12 +173,12 @@ TEST_P(NoAnswer, TimeOutMessageAndTheWindowStaysOpen) {
     EXPECT_EQ(run.dialogs.texts(), QStringList{kNoServer});
     EXPECT_EQ(run.logLines().contains(kNoServer), c.logged);
     EXPECT_EQ(run.site.eventsOfKind(QStringLiteral("login-held")).size(), 1);
-    EXPECT_TRUE(runState(s).gHataOlustu);
-    EXPECT_FALSE(loginFlow(s).gGirisBasarili);
+    EXPECT_TRUE(runState(s).gHataOlustu());
+    EXPECT_FALSE(loginFlow(s).gGirisBasarili());
     // The operation stopped there: still on the login page, shown, and not closing.
     EXPECT_EQ(run.form().activePage(), etb::Page::TSGiris);
     EXPECT_TRUE(run.form().isShowing());
-    EXPECT_FALSE(run.waitClosed(1000));
+    EXPECT_TRUE(nothingHappensWithin(1000, "the window closed after the time-out", [&] { return run.closed(); }));
     EXPECT_FALSE(run.logLines().contains(QStringLiteral("Sistem başarıyla giriş yapıldı.")));
 }
 
@@ -205,14 +202,15 @@ TEST(LateAnswer, TheCloseStillLogsOut) {
 
     run.press(etb::Control("BtnGirisYap"));
     EXPECT_EQ(run.dialogs.texts(), QStringList{kNoServer});
-    ASSERT_TRUE(run.waitUntil([&] { return loginFlow(s).gGirisBasarili; }, 10000)) << "the late answer was not followed";
+    ASSERT_TRUE(run.waitUntil("the late answer followed into the application", [&] { return loginFlow(s).gGirisBasarili(); }, 10000))
+        << "the late answer was not followed";
     const QList<QJsonObject> logins = run.site.eventsOfKind(QStringLiteral("login"));
     ASSERT_EQ(logins.size(), 1);
     const QString token = logins.first().value(QStringLiteral("token")).toString();
 
     run.press(etb::Control("BtnGirisYap"));
     EXPECT_EQ(run.dialogs.texts(), (QStringList{kNoServer, kNoServer}));
-    EXPECT_FALSE(loginFlow(s).gGirisBasarili);
+    EXPECT_FALSE(loginFlow(s).gGirisBasarili());
 
     run.press(Ctl::BtnKapat);
     ASSERT_TRUE(run.waitClosed());
@@ -222,7 +220,8 @@ TEST(LateAnswer, TheCloseStillLogsOut) {
                 return true;
         return false;
     };
-    EXPECT_TRUE(run.waitUntil(loggedOut, 10000)) << "the session the site opened was left open";
+    EXPECT_TRUE(run.waitUntil("the logout of the session the late answer opened", loggedOut, 10000))
+        << "the session the site opened was left open";
 }
 
 } // namespace

@@ -56,9 +56,9 @@ TEST_P(PlainLogin, ReachesTheApplicationAndLogsOutAtClose) {
     QString code;
     if (c.captcha) {
         code = run.captchaCode();
-        ASSERT_FALSE(code.isEmpty()) << "captcha id " << loginFlow(s).CaptchaIDValue.toStdString();
+        ASSERT_FALSE(code.isEmpty()) << "captcha id " << loginFlow(s).CaptchaIDValue().toStdString();
         // The refresh button fetches the picture of the same id again, as the tool's own request.
-        const QString id = loginFlow(s).CaptchaIDValue;
+        const QString id = loginFlow(s).CaptchaIDValue();
         const auto toolFetches = [&] {
             int n = 0;
             for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("captcha-image")))
@@ -69,11 +69,11 @@ TEST_P(PlainLogin, ReachesTheApplicationAndLogsOutAtClose) {
         EXPECT_EQ(toolFetches(), 1);
         run.press(c.tc ? Ctl::BtnCapthcaYenileTC : Ctl::BtnCapthcaYenile);
         EXPECT_EQ(toolFetches(), 2);
-        EXPECT_EQ(loginFlow(s).CaptchaIDValue, id);
+        EXPECT_EQ(loginFlow(s).CaptchaIDValue(), id);
         // Typed in lower case, key by key: the field turns it to upper case as typed.
         QTest::keyClicks(run.form().control(c.tc ? Ctl::EdtDogrulamaKoduTC : Ctl::EdtDogrulamaKodu), code.toLower());
     } else {
-        EXPECT_TRUE(loginFlow(s).CaptchaIDValue.isEmpty());
+        EXPECT_TRUE(loginFlow(s).CaptchaIDValue().isEmpty());
     }
     if (c.tc)
         fillTcFields(run);
@@ -81,7 +81,7 @@ TEST_P(PlainLogin, ReachesTheApplicationAndLogsOutAtClose) {
     run.press(c.tc ? etb::Control("BtnGirisYapTC") : etb::Control("BtnGirisYap"));
 
     EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
-    ASSERT_TRUE(loginFlow(s).gGirisBasarili);
+    ASSERT_TRUE(loginFlow(s).gGirisBasarili());
     const QList<QJsonObject> calls = loginCalls(run);
     ASSERT_EQ(calls.size(), 1);
     const QJsonObject login = calls.first();
@@ -98,7 +98,7 @@ TEST_P(PlainLogin, ReachesTheApplicationAndLogsOutAtClose) {
     }
     const QString codeKey = c.tc ? QStringLiteral("dkTCKN") : QStringLiteral("dkKKODU");
     EXPECT_EQ(values.value(codeKey).toString(), code);   // empty: no code sent
-    EXPECT_EQ(values.value(QStringLiteral("cid")).toString(), loginFlow(s).CaptchaIDValue);
+    EXPECT_EQ(values.value(QStringLiteral("cid")).toString(), loginFlow(s).CaptchaIDValue());
 
     // The application in the reading view, in front.
     const QString token = login.value(QStringLiteral("token")).toString();
@@ -116,7 +116,7 @@ TEST_P(PlainLogin, ReachesTheApplicationAndLogsOutAtClose) {
                 return true;
         return false;
     };
-    EXPECT_TRUE(run.waitUntil(loggedOut, 10000));
+    EXPECT_TRUE(run.waitUntil("the logout of the session the login opened", loggedOut, 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(LoginKinds, PlainLogin,
@@ -141,7 +141,7 @@ TEST(LoginWithinThePage, ReachesTheApplicationWhenOnlyTheFragmentChanges) {
     run.press(etb::Control("BtnGirisYap"));
 
     EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
-    ASSERT_TRUE(loginFlow(s).gGirisBasarili);
+    ASSERT_TRUE(loginFlow(s).gGirisBasarili());
     const QList<QJsonObject> logins = run.site.eventsOfKind(QStringLiteral("login"));
     ASSERT_EQ(logins.size(), 1);
     const QString token = logins.first().value(QStringLiteral("token")).toString();
@@ -155,7 +155,9 @@ TEST(LoginWithinThePage, ReachesTheApplicationWhenOnlyTheFragmentChanges) {
             n += e.value(QStringLiteral("token")).toString() == token && e.value(QStringLiteral("valid")).toBool();
         return n;
     };
-    EXPECT_TRUE(run.waitUntil([&] { return applicationLoads() == 2; }, 10000)) << applicationLoads();
+    EXPECT_TRUE(run.waitUntil("the application of the session loaded in both views", [&] { return applicationLoads() == 2; },
+                              10000))
+        << applicationLoads();
 }
 
 // The prologue's waits let clicks and keys through: pressing the button again, or Enter in the
@@ -177,12 +179,12 @@ TEST(LoginRunsOnce, ASecondPressOrEnterDuringTheWaitSendsNoSecondLogin) {
     run.press(etb::Control("BtnGirisYap"));
 
     EXPECT_TRUE(pressedAgain);
-    EXPECT_TRUE(loginFlow(run.session()).gGirisBasarili);
+    EXPECT_TRUE(loginFlow(run.session()).gGirisBasarili());
     EXPECT_EQ(loginCalls(run).size(), 1);
     EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
 
     // Once the run has ended, the button works again (a new login after the first).
-    EXPECT_FALSE(runState(run.session()).operationRunning);
+    EXPECT_FALSE(runState(run.session()).operationRunning());
 }
 
 } // namespace

@@ -41,11 +41,11 @@ TEST(PortalLogin, LogsInMirrorsAndLogsOutAtClose) {
     ASSERT_TRUE(run.startSite(sc)) << run.site.errorString().toStdString();
     ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("InteraktifVergiDairesi"))));
     etb::Session& s = run.session();
-    EXPECT_TRUE(etb::portalState(s).gInteraktifVergiDairesineGirisYapildi);
-    EXPECT_TRUE(etb::portalState(s).gInteraktifVergiDairesiSifreGir);
+    EXPECT_TRUE(etb::portalState(s).gInteraktifVergiDairesineGirisYapildi());
+    EXPECT_TRUE(etb::portalState(s).gInteraktifVergiDairesiSifreGir());
 
     const auto portalLogins = [&] { return run.site.eventsOfKind(QStringLiteral("portal-login")); };
-    ASSERT_TRUE(run.waitUntil([&] { return !portalLogins().isEmpty(); }, 10000))
+    ASSERT_TRUE(run.waitUntil("the portal's login accepted", [&] { return !portalLogins().isEmpty(); }, 10000))
         << run.site.eventsOfKind(QStringLiteral("portal-login-rejected")).size() << " refused";
     const QJsonObject login = portalLogins().first();
     const QJsonObject user = run.scenario.value(QStringLiteral("user")).toObject();
@@ -56,21 +56,22 @@ TEST(PortalLogin, LogsInMirrorsAndLogsOutAtClose) {
     ASSERT_FALSE(token.isEmpty());
 
     // The logged-in portal page in the reading view, in front.
-    ASSERT_TRUE(run.waitUntil([&] { return tokenOf(s.s.web.url()) == token && run.form().activePage() == Page::TSWeb; },
+    ASSERT_TRUE(run.waitUntil("the logged-in portal page in the reading view, in front",
+                              [&] { return tokenOf(s.s.web.url()) == token && run.form().activePage() == Page::TSWeb; },
                               10000))
         << s.s.web.url().toString().toStdString();
     EXPECT_EQ(s.s.web.url().port(), run.site.portalRoot().port());
     EXPECT_EQ(s.s.web.url().path(), QStringLiteral("/portal/anasayfa"));
 
     // No captcha and no application login in this mode.
-    EXPECT_TRUE(loginFlow(s).CaptchaIDValue.isEmpty());
+    EXPECT_TRUE(loginFlow(s).CaptchaIDValue().isEmpty());
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("captcha-image")).isEmpty());
     EXPECT_TRUE(loginCalls(run).isEmpty());
     EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
 
     run.press(Ctl::BtnKapat);
     ASSERT_TRUE(run.waitClosed());
-    EXPECT_TRUE(run.waitUntil([&] { return portalLoggedOut(run, token); }, 10000));
+    EXPECT_TRUE(run.waitUntil("the portal session logged out", [&] { return portalLoggedOut(run, token); }, 10000));
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("logout")).isEmpty());
     const auto rows = run.query(QStringLiteral("SELECT COUNT(*) AS n FROM E_TEBLIGAT_LOG"));
     ASSERT_EQ(rows.size(), 1);
@@ -90,7 +91,8 @@ TEST(PortalLogin, TheLogoutReachesThePortalBeforeTheToolEnds) {
         ToolRun run(kScale);
         ASSERT_TRUE(run.startSite(scenario(true))) << run.site.errorString().toStdString();
         ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("InteraktifVergiDairesi"))));
-        ASSERT_TRUE(run.waitUntil([&] { return !run.site.eventsOfKind(QStringLiteral("portal-login")).isEmpty(); }, 10000));
+        ASSERT_TRUE(run.waitUntil("the portal's login accepted",
+                                  [&] { return !run.site.eventsOfKind(QStringLiteral("portal-login")).isEmpty(); }, 10000));
         const QString token = run.site.eventsOfKind(QStringLiteral("portal-login")).first().value(QStringLiteral("token")).toString();
         QWidget* page = run.form().pageWidget(Page::TSInteraktifVergiDairesi);
         ASSERT_NE(page, nullptr);
@@ -104,7 +106,8 @@ TEST(PortalLogin, TheLogoutReachesThePortalBeforeTheToolEnds) {
         });
         run.press(Ctl::BtnKapat);
         ASSERT_TRUE(run.waitClosed());
-        EXPECT_TRUE(run.waitUntil([&] { return portalLoggedOut(run, token); }, 3000)) << "the portal session stayed open";
+        EXPECT_TRUE(run.waitUntil("the portal session logged out", [&] { return portalLoggedOut(run, token); }, 3000))
+            << "the portal session stayed open";
     }
 }
 

@@ -44,7 +44,8 @@ class PortalMirror : public testing::TestWithParam<MirrorCase> {};
 TEST_P(PortalMirror, FollowsTheLoggedInAddress) {
     const MirrorCase& c = GetParam();
     PortalRig r;
-    portalState(*r.session).gInteraktifVergiDairesiSifreGir = c.credentialsFilled;
+    if (c.credentialsFilled)
+        portalState(*r.session).credentialsFilled();
     r.web.ready = c.readyState;
     const QUrl address(QString::fromUtf8(c.address));
 

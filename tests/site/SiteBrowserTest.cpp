@@ -3,10 +3,8 @@
 // of one view written into the other, the page's own giris(), then the
 // e-notification pages found in one view and clicked by id in both.
 
-#include "support/TrainingSite.h"
-#include "support/WaitUntil.h"
-
 #include "support/PageScript.h"
+#include "support/TrainingSite.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +25,6 @@ namespace {
 
 using etb::test::js;
 using etb::test::load;
-using etb::test::pump;
 using etb::test::str;
 using etb::test::waitUntil;
 
@@ -44,8 +41,10 @@ protected:
 
 using View = etb::test::PageView<RecordingPage>;
 
-bool waitForScript(QWebEnginePage* page, const QString& script, int timeoutMs = 10000) {
-    return waitUntil([&] { return js(page, script).toBool(); }, timeoutMs);
+// Awaits a script of the page answering true; `what` names what the script looks for.
+::testing::AssertionResult waitForScript(QWebEnginePage* page, const std::string& what, const QString& script,
+                                         int timeoutMs = 10000) {
+    return waitUntil(what, [&] { return js(page, script).toBool(); }, timeoutMs);
 }
 
 QString readCid(QWebEnginePage* page, const QString& frame) {
@@ -104,7 +103,7 @@ TEST_F(SiteBrowserTest, GirisRaisesTheSiteAlertForAWrongValue) {
         setField(view.page, QString::fromLatin1(c.field), QString::fromUtf8(c.value));
         view.page->alerts.clear();
         js(view.page, QStringLiteral("javascript: giris();"));
-        ASSERT_TRUE(waitUntil([&] { return !view.page->alerts.isEmpty(); }));
+        ASSERT_TRUE(waitUntil("the site's alert for the wrong value", [&] { return !view.page->alerts.isEmpty(); }));
         EXPECT_TRUE(view.page->alerts.first().contains(QString::fromUtf8(c.word)))
             << qPrintable(view.page->alerts.first());
         EXPECT_FALSE(view.page->url().toString().contains(QStringLiteral("token=")));
@@ -129,7 +128,8 @@ TEST_F(SiteBrowserTest, BothViewsWorkTheNotificationPagesAlike) {
     setField(acting.page, QStringLiteral("sifre"), QStringLiteral("Sifre.2024"));
     setField(acting.page, QStringLiteral("dkKKODU"), site.captchaCode(cid));
     js(acting.page, QStringLiteral("javascript: giris();"));
-    ASSERT_TRUE(waitUntil([&] { return acting.page->url().toString().contains(QStringLiteral("token=")); }))
+    ASSERT_TRUE(waitUntil("the acting view in the application with its session after the login",
+                          [&] { return acting.page->url().toString().contains(QStringLiteral("token=")); }))
         << qPrintable(acting.page->alerts.join(QLatin1Char('|')));
     ASSERT_TRUE(load(reading.page, acting.page->url()));
     QList<QWebEnginePage*> both{reading.page, acting.page};
@@ -139,16 +139,18 @@ TEST_F(SiteBrowserTest, BothViewsWorkTheNotificationPagesAlike) {
         "(function(){var a=document.all||document.getElementsByTagName('*');for(var i=0;i<a.length;i++){"
         "if(a[i].innerText==='E-Tebligat İşlemleri'&&a[i].className===%1)return a[i].id;}return '';})()")
                                  .arg(str(QString::fromLatin1(kMenuClass)));
-    ASSERT_TRUE(waitForScript(acting.page, findMenu + QStringLiteral("!==''")));
+    ASSERT_TRUE(waitForScript(acting.page, "the menu item \"E-Tebligat İşlemleri\" with its class and id",
+                              findMenu + QStringLiteral("!==''")));
     const QString menuId = js(reading.page, findMenu).toString();
     ASSERT_FALSE(menuId.isEmpty());
     EXPECT_EQ(js(acting.page, findMenu).toString(), menuId);
 
     for (QWebEnginePage* page : both) {
         clickId(page, menuId);
-        EXPECT_TRUE(waitForScript(page, QStringLiteral(
+        EXPECT_TRUE(waitForScript(page, "the notification pages' entry \"Okunan Tebligatlar\"", QStringLiteral(
             "Array.prototype.some.call(document.getElementsByTagName('*'),function(e){return e.innerText==='Okunan Tebligatlar';})")));
-        EXPECT_TRUE(waitUntil([&] { return !firstOfClass(page, QStringLiteral("cs-popup-window iv")).isEmpty(); }));
+        EXPECT_TRUE(waitUntil("the message window opened with the notification pages",
+                              [&] { return !firstOfClass(page, QStringLiteral("cs-popup-window iv")).isEmpty(); }));
         EXPECT_TRUE(firstOfClass(page, QStringLiteral("cs-popup-window iv")).startsWith(QStringLiteral("MesajxPosta kutunuzda")))
             << qPrintable(firstOfClass(page, QStringLiteral("cs-popup-window iv")));
     }
@@ -164,7 +166,8 @@ TEST_F(SiteBrowserTest, BothViewsWorkTheNotificationPagesAlike) {
         "if(r.length&&r[0].cells.length>3&&r[0].cells[1].innerText==='Gönderen Birim'){var out=[];"
         "for(var j=0;j<r.length;j++){out.push(r[j].cells.length>6?r[j].cells[6].innerHTML:'footer:'+r[j].innerText);}"
         "return out.join('|');}}return '';})()");
-    ASSERT_TRUE(waitForScript(reading.page, listShape + QStringLiteral("!==''")));
+    ASSERT_TRUE(waitForScript(reading.page, "the notification list headed \"Gönderen Birim\"",
+                              listShape + QStringLiteral("!==''")));
     const QString readingList = js(reading.page, listShape).toString();
     const QStringList cells = readingList.split(QLatin1Char('|'));
     ASSERT_EQ(cells.size(), 5) << qPrintable(readingList);
@@ -177,7 +180,8 @@ TEST_F(SiteBrowserTest, BothViewsWorkTheNotificationPagesAlike) {
     for (QWebEnginePage* page : both)
         clickId(page, QStringLiteral("gen__2006"));
     for (QWebEnginePage* page : both) {
-        ASSERT_TRUE(waitUntil([&] { return !firstOfClass(page, QStringLiteral("cs-popup-window iv undefined")).isEmpty(); }));
+        ASSERT_TRUE(waitUntil("the confirmation window of the envelope",
+                              [&] { return !firstOfClass(page, QStringLiteral("cs-popup-window iv undefined")).isEmpty(); }));
         EXPECT_TRUE(firstOfClass(page, QStringLiteral("cs-popup-window iv undefined"))
                         .contains(QStringLiteral("okuma işlemine dair delil oluşturulacaktır")));
     }
@@ -185,7 +189,7 @@ TEST_F(SiteBrowserTest, BothViewsWorkTheNotificationPagesAlike) {
     ASSERT_FALSE(accept.isEmpty());
     for (QWebEnginePage* page : both) {
         clickId(page, accept);
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitUntil("the window saying the envelope was opened", [&] {
             return firstOfClass(page, QStringLiteral("cs-popup-window iv"))
                 .startsWith(QStringLiteral("BaşarılıxZarf açma işlemi başarıyla tamamlandı"));
         }));
@@ -203,7 +207,8 @@ TEST_F(SiteBrowserTest, BothViewsWorkTheNotificationPagesAlike) {
         "if(r.length>1&&r[0].cells[0].innerText==='Vergi Dairesi'&&r[0].cells[1].innerText==='Tebliğ Edilen Belge Türü'"
         "&&r[0].cells[2].innerText==='Belge No'){var c=r[1].cells;return [c[1].innerText,c[2].innerText,c[8].innerHTML].join('|');}}"
         "return '';})()");
-    ASSERT_TRUE(waitForScript(reading.page, documentRow + QStringLiteral("!==''")));
+    ASSERT_TRUE(waitForScript(reading.page, "the notification's document table with its first row",
+                              documentRow + QStringLiteral("!==''")));
     const QStringList row = js(reading.page, documentRow).toString().split(QLatin1Char('|'));
     ASSERT_EQ(row.size(), 3);
     EXPECT_EQ(row.at(0), QStringLiteral("Vergi İnceleme Raporu"));
@@ -220,7 +225,7 @@ TEST_F(SiteBrowserTest, BothViewsWorkTheNotificationPagesAlike) {
                      });
     const QUrl before = acting.page->url();
     clickId(acting.page, QStringLiteral("gen__5008"));
-    ASSERT_TRUE(waitUntil([&] { return downloadUrl.isValid(); }));
+    ASSERT_TRUE(waitUntil("the document's download in the acting view", [&] { return downloadUrl.isValid(); }));
     EXPECT_EQ(downloadUrl.path(), QStringLiteral("/ebelge/indir"));
     EXPECT_EQ(suggested, QStringLiteral("Tebligat_2024010001.pdf"));
     EXPECT_EQ(acting.page->url(), before);
@@ -230,8 +235,9 @@ TEST_F(SiteBrowserTest, BothViewsWorkTheNotificationPagesAlike) {
 
     // Logout from the header's logout image.
     clickId(reading.page, QStringLiteral("gen__1010"));
-    EXPECT_TRUE(waitUntil([&] { return !site.eventsOfKind(QStringLiteral("logout")).isEmpty(); }));
-    EXPECT_TRUE(waitUntil([&] { return !reading.page->url().toString().contains(QStringLiteral("token=")); }));
+    EXPECT_TRUE(waitUntil("the site's logout event", [&] { return !site.eventsOfKind(QStringLiteral("logout")).isEmpty(); }));
+    EXPECT_TRUE(waitUntil("the reading view out of the session",
+                          [&] { return !reading.page->url().toString().contains(QStringLiteral("token=")); }));
 }
 
 }  // namespace

@@ -150,6 +150,37 @@ TEST(SiteStartTest, ServesHttpsWithTheTestCertificate) {
     EXPECT_EQ(site.get(site.portalRoot()).status, 200);
 }
 
+// A scenario given by name: the site's own from its scenarios/, an operation's from that
+// operation's folder; the lookup of the tests finds the same file.
+TEST(SiteStartTest, FindsAScenarioByNameInTheSiteOrInItsOperationsFolder) {
+    struct Case {
+        const char* name;
+        const char* folder;  // where the file lies, under the source tree
+        const char* block;   // a key only that scenario has, "" for none
+    };
+    for (const Case& c : {Case{"no-captcha", "tests/site/scenarios", ""}, Case{"pos", "tests/operations/pos", "pos"},
+                          Case{"empty-box", "tests/operations/tebligat", ""}}) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_TRUE(TrainingSite::scenarioPath(name).endsWith(QStringLiteral("%1/%2.json").arg(QLatin1String(c.folder), name)))
+            << qPrintable(TrainingSite::scenarioPath(name));
+        TrainingSite site;
+        ASSERT_TRUE(site.start(name)) << qPrintable(site.errorString());
+        QFile file(TrainingSite::scenarioPath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject given = QJsonDocument::fromJson(file.readAll()).object();
+        const QJsonObject inUse =
+            QJsonDocument::fromJson(site.get(site.applicationUrl(QStringLiteral("/_control/scenario"))).body).object();
+        EXPECT_EQ(inUse.value(QStringLiteral("user")), given.value(QStringLiteral("user")));
+        EXPECT_EQ(inUse.value(QStringLiteral("notifications")), given.value(QStringLiteral("notifications")));
+        if (*c.block) {
+            EXPECT_TRUE(inUse.value(QLatin1String(c.block)).isObject());
+        }
+    }
+    TrainingSite none;
+    EXPECT_FALSE(none.start(QStringLiteral("yok-boyle-senaryo"), {}, 10000));
+}
+
 TEST(SiteStartTest, RefusesABrokenScenario) {
     QTemporaryFile broken;
     ASSERT_TRUE(broken.open());

@@ -4,7 +4,8 @@
 // block leaves the scenario in use whole), and a document it registers in the
 // site's document store (answered at the document address, its event naming the key).
 // Also how every operation reads its block: a mistyped key refused by name, an absent
-// block taken with its defaults, and the e-notification block beside its top-level keys.
+// block taken with its defaults, and the e-notification block beside its top-level keys;
+// and the page files an operation keeps in its own folder.
 
 #include "support/TrainingSite.h"
 
@@ -23,6 +24,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -152,6 +154,66 @@ TEST_F(SiteOperationTest, ThePageLoadsEachOperationsScriptsInTheOrderTheyWereAdd
     EXPECT_EQ(own.status, 200);
     EXPECT_EQ(own.body, QByteArray("window.denemeYuklendi = true;"));
     EXPECT_EQ(get(QStringLiteral("/deneme/baska.js")).status, 404);
+}
+
+// A made-up operation that keeps its page files in its own folder.
+class KlasorSite : public OperationHandler {
+public:
+    explicit KlasorSite(QString folder) : folder_(std::move(folder)) {}
+    QString pathPrefix() const override { return QStringLiteral("/api/klasor/"); }
+    QStringList pageScripts() const override { return {QStringLiteral("/static/js/klasor.js")}; }
+    QStringList pageStyles() const override { return {QStringLiteral("/klasor/klasor.css")}; }
+    QString pageFolder() const override { return folder_; }
+    QList<IdRange> idRanges() const override { return {{60100, 60199}}; }
+    bool handle(const Request&, const ExchangePtr&, AppSession*) override { return false; }
+    bool checkScenario(const QJsonObject&, QString*) const override { return true; }
+    void takeScenario(const QJsonObject&) override {}
+    void reset() override {}
+
+private:
+    QString folder_;
+};
+
+class SitePageFolderTest : public ::testing::Test, protected InProcessSite {
+protected:
+    SitePageFolderTest() { application.addOperation(std::make_unique<KlasorSite>(folder.path())); }
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        write(QStringLiteral("klasor.js"), "window.klasor = 1;");
+        write(QStringLiteral("klasor.css"), ".klasor {}");
+        write(QStringLiteral("gizli.js"), "window.gizli = 1;");
+        ASSERT_EQ(loadScenario(demoWith({})), QString());
+    }
+    void write(const QString& name, const QByteArray& text) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QTemporaryDir folder;
+};
+
+// The scripts and style sheets it names are read from its folder by file name, at every
+// request, at the addresses it names (under "/static/" or not), as static files are sent; a file
+// of the folder it does not name is not served, and the site's own static files still are.
+TEST_F(SitePageFolderTest, ItsNamedPageFilesComeFromItsFolderAtEveryRequest) {
+    const QString page = QString::fromUtf8(get(QStringLiteral("/uygulama/anasayfa?token=") + token).body);
+    EXPECT_TRUE(page.contains(QStringLiteral("src=\"/static/js/klasor.js\""))) << qPrintable(page.left(400));
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"/klasor/klasor.css\"")));
+
+    Answer script = get(QStringLiteral("/static/js/klasor.js"));
+    EXPECT_EQ(script.status, 200);
+    EXPECT_EQ(script.body, QByteArray("window.klasor = 1;"));
+    EXPECT_EQ(script.contentType, QByteArray("application/javascript; charset=utf-8"));
+    write(QStringLiteral("klasor.js"), "window.klasor = 2;");
+    EXPECT_EQ(get(QStringLiteral("/static/js/klasor.js")).body, QByteArray("window.klasor = 2;"));
+
+    const Answer style = get(QStringLiteral("/klasor/klasor.css"));
+    EXPECT_EQ(style.status, 200);
+    EXPECT_EQ(style.contentType, QByteArray("text/css; charset=utf-8"));
+
+    EXPECT_EQ(get(QStringLiteral("/static/js/gizli.js")).status, 404);
+    EXPECT_EQ(get(QStringLiteral("/klasor/gizli.js")).status, 404);
+    EXPECT_EQ(get(QStringLiteral("/static/js/csc-core.js")).status, 200);
 }
 
 // An operation that declares what the test gives it.

@@ -1,6 +1,7 @@
 #include "SiteRig.h"
 
 #include "ControlApi.h"
+#include "Operations.h"
 #include "Scenario.h"
 #include "support/TrainingSite.h"
 
@@ -20,7 +21,9 @@ InProcessSite::InProcessSite()
     : state(TrainingSite::siteDir()), application(&state), server([this](const Request& r, const ExchangePtr& e) {
           if (!handleControlRequest(&state, r, e))
               application.handle(r, e);
-      }) {}
+      }) {
+    addSiteOperations(application, &state);
+}
 
 QString InProcessSite::loadScenario(const QJsonObject& json) {
     Scenario scenario;

@@ -1,7 +1,8 @@
 #pragma once
 // The training site's application server run in-process, for the tests of its page calls:
-// its state, the application site with every operation, the control interface, a loopback
-// port and one open session. A test fixture derives from it and calls its members directly.
+// its state, the application site with every operation (addSiteOperations), the control
+// interface, a loopback port and one open session. A test fixture derives from it and calls its
+// members directly.
 #include "ApplicationSite.h"
 #include "HttpFrontEnd.h"
 #include "SiteState.h"

@@ -2,6 +2,7 @@
 
 #include "operations/levha/LevhaRun.h"
 #include "operations/sozlesme/ContractKit.h"
+#include "operations/sgk/SgkKit.h"
 #include "operations/tebligat/TebligatKit.h"
 
 #include "app/MainForm.h"
@@ -9,6 +10,7 @@
 #include "operations/sgk/SgkState.h"
 #include "session/Session.h"
 #include "support/HostDbFiles.h"
+#include "support/SiteLogin.h"
 #include "support/ToolRun.h"
 #include "session/RunState.h"
 
@@ -51,6 +53,8 @@ namespace {
 using contractkit::differences;
 using contractkit::formPage;
 using contractkit::lastReport;
+using etb::test::addCompanyRows;
+using etb::test::hostExec;
 using etb::test::hostRows;
 
 // ---- the tool's wait diagnostics, collected per run ----
@@ -134,45 +138,11 @@ RunResult siteRefused(ToolRun& run) {
     return r;
 }
 
-QJsonObject user(const QString& unvan) {
-    return {{QStringLiteral("kullaniciKodu"), QStringLiteral("12345678")},
-            {QStringLiteral("parola"), QStringLiteral("Parola.2024")},
-            {QStringLiteral("sifre"), QStringLiteral("Sifre.2024")},
-            {QStringLiteral("unvan"), unvan}};
-}
-
-QJsonObject baseScenario(const QString& unvan) {
-    return {{QStringLiteral("captcha"),
-             QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("code"), QStringLiteral("K7P2M")}}},
-            {QStringLiteral("user"), user(unvan)},
-            {QStringLiteral("messagePopup"), false},
-            {QStringLiteral("notifications"), QJsonArray{}}};
-}
+QJsonObject baseScenario(const QString& unvan) { return etb::test::loginScenario(unvan); }
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A statement on one file of the run's host database, through a connection of its own.
-bool hostExec(const QString& file, const QString& sql, const QVariantList& values = {}) {
-    const QString name = QUuid::createUuid().toString();
-    bool ok = false;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        c.setDatabaseName(file);
-        if (c.open()) {
-            QSqlQuery q(c);
-            ok = q.prepare(sql);
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            ok = ok && q.exec();
-            if (!ok)
-                qWarning("soak: host statement failed: %s", qPrintable(q.lastError().text()));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
 }
 
 QStringList dataTree(ToolRun& run) {
@@ -288,7 +258,8 @@ RunResult levha(const Pace& pace) {
     ToolRun run(pace.scale);
     if (!run.startSite(paced(plateScenario({}), pace)))
         return siteRefused(run);
-    if (!addCompanies(run, {{"10", "1234567890", ""}, {"11", "2234567890", "12345678901"}, {"12", "3234567890", ""}})) {
+    if (!addCompanies(run.generalDb(),
+                      {{"10", "1234567890", ""}, {"11", "2234567890", "12345678901"}, {"12", "3234567890", ""}})) {
         RunResult r;
         r.wrong << QStringLiteral("the companies could not be added to the host database");
         return r;
@@ -304,8 +275,8 @@ RunResult levha(const Pace& pace) {
     QStringList wrong;
     if (!run.waitClosed(closeLimitMs(pace)))
         wrong << QStringLiteral("the form did not close");
-    // A late plate has its moment to arrive (and must be dropped).
-    run.waitUntil([] { return false; }, 1500);
+    // A late plate has its moment to arrive; the tree taken below shows it was dropped.
+    etb::test::nothingHappensWithin(1500, "a late plate saved after the close");
 
     struct Plate {
         QString klavuz, file, onayKodu;
@@ -427,7 +398,8 @@ RunResult contract(const ContractCase& c, const Pace& pace) {
         const QString instance = shown.section(QLatin1Char(' '), 1);
         std::map<QString, QString> expected = contractkit::expectedIn(c.fields, acting);
         expected[QStringLiteral("mukunvan")] = kFirmaUnvan;
-        run.waitUntil([&] { return differences(lastReport(run, instance), expected).isEmpty(); }, settleMs);
+        run.waitUntil("every field of the form reported with the tool's value",
+                      [&] { return differences(lastReport(run, instance), expected).isEmpty(); }, settleMs);
         for (const QString& d : differences(lastReport(run, instance), expected))
             wrong << view + QStringLiteral(": ") + d;
     }
@@ -437,7 +409,7 @@ RunResult contract(const ContractCase& c, const Pace& pace) {
     for (const QJsonObject& g : getirs)
         if (g.value(QStringLiteral("vergiNo")).toString() != QStringLiteral("1234567890"))
             wrong << QStringLiteral("\"Getir\" with \"%1\"").arg(g.value(QStringLiteral("vergiNo")).toString());
-    const bool running = runState(run.session()).operationRunning;
+    const bool running = runState(run.session()).operationRunning();
     run.press(etb::Ctl::BtnKapat);
     if (!run.waitClosed(20000))
         wrong << QStringLiteral("the form did not close when the person closed it");
@@ -523,12 +495,12 @@ RunResult sgk(const Pace& pace) {
     ToolRun run(pace.scale);
     if (!run.startSite(paced(s, pace)))
         return siteRefused(run);
-    if (!hostExec(run.generalDb(),
-                  QStringLiteral("INSERT INTO FirmalarListesi (klavuz, subeno, subea, vergino, Edit3, isyeri_kodu, sek, mes, "
-                                 "sube2, sssk, sssn, ik, aracikodu) VALUES "
-                                 "('00200', 1, 'Merkez', '2234567890', '', '1', '4', '0101', '01', '02', '0000001', '006', '001'),"
-                                 "('00200', 2, 'Depo', '2234567890', '', '2', '4', '0102', '11', '12', '0000002', '034', '002'),"
-                                 "('00300', 1, 'Merkez', '3234567890', '', '1', '4', '0101', '01', '02', '0000009', '006', '001')"))) {
+    if (!addCompanyRows(
+            run.generalDb(),
+            QStringLiteral("klavuz, subeno, subea, vergino, Edit3, isyeri_kodu, sek, mes, sube2, sssk, sssn, ik, aracikodu"),
+            QStringLiteral("('00200', 1, 'Merkez', '2234567890', '', '1', '4', '0101', '01', '02', '0000001', '006', '001'),"
+                           "('00200', 2, 'Depo', '2234567890', '', '2', '4', '0102', '11', '12', '0000002', '034', '002'),"
+                           "('00300', 1, 'Merkez', '3234567890', '', '1', '4', '0101', '01', '02', '0000009', '006', '001')"))) {
         RunResult r;
         r.wrong << QStringLiteral("the host database could not be filled");
         return r;
@@ -541,7 +513,8 @@ RunResult sgk(const Pace& pace) {
     run.press(etb::Control("BtnVergiNoSgkBirlestir"));
     QStringList wrong;
     const int pickMs = int(1500 * pace.scale) + 6 * int(pace.maxMs * pace.scale) + 5000;
-    if (!run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).size() == 1; }, pickMs))
+    if (!run.waitUntil("the taxpayer picked on the site",
+                       [&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).size() == 1; }, pickMs))
         wrong << QStringLiteral("the taxpayer was never picked on the site (%1 new records, %2 selection windows)")
                      .arg(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size())
                      .arg(run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size());
@@ -549,7 +522,8 @@ RunResult sgk(const Pace& pace) {
         wrong << QStringLiteral("the branch panel is not shown");
     } else {
         // The person asks for the picked taxpayer's branches once the pick is on the page.
-        run.waitUntil([] { return false; }, 300);
+        if (!sgktest::taxpayerPicked(run, int(pace.maxMs * pace.scale) + 5000))
+            wrong << QStringLiteral("the picked taxpayer never showed in the merge form's field");
         if (auto* get = panels->dockPanel()->findChild<QPushButton*>(QStringLiteral("BtnFirmaSubeleriniGetir")))
             get->click();
         const int rows = panels->grid()->model() ? panels->grid()->model()->rowCount() : -1;
@@ -558,7 +532,8 @@ RunResult sgk(const Pace& pace) {
     }
     // The page builds the new form at once and tells the site afterwards: on a slow day its
     // call is recorded as late as the site answers it.
-    run.waitUntil([&] { return !run.site.eventsOfKind(QStringLiteral("sgk-new-record")).isEmpty(); },
+    run.waitUntil("the new record's call recorded by the site",
+                  [&] { return !run.site.eventsOfKind(QStringLiteral("sgk-new-record")).isEmpty(); },
                   int(pace.maxMs * pace.scale) + 2000);
     if (run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() != 1)
         wrong << QStringLiteral("%1 new records").arg(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size());

@@ -134,4 +134,64 @@ QStringList hostRows(const QString& file, const QString& table) {
     return rows;
 }
 
+::testing::AssertionResult hostExec(const QString& file, const QString& sql, const QVariantList& values) {
+    const QString name = QUuid::createUuid().toString();
+    QString error;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(file);
+        if (!c.open()) {
+            error = c.lastError().text();
+        } else {
+            QSqlQuery q(c);
+            bool ok = q.prepare(sql);
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            ok = ok && q.exec();
+            if (!ok)
+                error = q.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (error.isNull())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << file.toStdString() << ": " << sql.toStdString() << ": " << error.toStdString();
+}
+
+::testing::AssertionResult addCompanies(const QString& generalDb, const QVector<HostCompany>& companies) {
+    // One transaction: a batch of two hundred companies is written at once.
+    const QString name = QUuid::createUuid().toString();
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(generalDb);
+        if (!db.open() || !db.transaction())
+            error = db.lastError().text();
+        for (const HostCompany& f : companies) {
+            if (!error.isNull())
+                break;
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO FirmalarListesi (klavuz, subeno, subea, vergino, Edit3) VALUES (?, 1, "
+                                     "'Merkez', ?, ?)"));
+            q.addBindValue(f.klavuz);
+            q.addBindValue(f.vergino);
+            q.addBindValue(f.tcNo);
+            if (!q.exec())
+                error = q.lastError().text();
+        }
+        if (error.isNull() && !db.commit())
+            error = db.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (error.isNull())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << generalDb.toStdString() << ": the companies were not added: "
+                                         << error.toStdString();
+}
+
+::testing::AssertionResult addCompanyRows(const QString& generalDb, const QString& columns, const QString& values) {
+    return hostExec(generalDb,
+                    QStringLiteral("INSERT INTO FirmalarListesi (") + columns + QStringLiteral(") VALUES ") + values);
+}
+
 } // namespace etb::test

@@ -32,7 +32,7 @@ bool load(QWebEnginePage* page, const QUrl& url) {
     bool finished = false;
     const auto connection = QObject::connect(page, &QWebEnginePage::loadFinished, page, [&](bool) { finished = true; });
     page->load(url);
-    const bool ok = waitUntil([&] { return finished; }, 15000);
+    const bool ok = waitUntil("the page loaded at " + url.toString().toStdString(), [&] { return finished; }, 15000);
     QObject::disconnect(connection);
     return ok;
 }

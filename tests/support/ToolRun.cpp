@@ -20,6 +20,9 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
 ToolRun::ToolRun(double timeScale) : scale_(timeScale) {
     QDir(dir_.path()).mkpath(QStringLiteral("data"));
@@ -83,22 +86,42 @@ bool ToolRun::launch(const QStringList& arguments) {
     return true;
 }
 
-QString ToolRun::captchaCode() { return site.captchaCode(loginFlow(session()).CaptchaIDValue); }
+QString ToolRun::captchaCode() { return site.captchaCode(loginFlow(session()).CaptchaIDValue()); }
 
 void ToolRun::typeCode(const QString& code) {
-    setText(loginFlow(session()).gTCKimlikNoGirisi ? etb::Ctl::EdtDogrulamaKoduTC : etb::Ctl::EdtDogrulamaKodu, code);
+    setText(loginFlow(session()).gTCKimlikNoGirisi() ? etb::Ctl::EdtDogrulamaKoduTC : etb::Ctl::EdtDogrulamaKodu, code);
 }
 
 void ToolRun::setText(const etb::Control& control, const QString& text) { form().setText(control, text); }
 
 void ToolRun::press(const etb::Control& button) { form().click(button); }
 
-bool ToolRun::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    return etb::test::waitUntil(condition, timeoutMs);
+::testing::AssertionResult ToolRun::waitUntil(const std::string& what, const std::function<bool()>& condition,
+                                              int timeoutMs) {
+    return etb::test::waitUntil(what, condition, timeoutMs);
 }
 
-bool ToolRun::waitClosed(int timeoutMs) {
-    return waitUntil([this] { return closed_; }, timeoutMs);
+::testing::AssertionResult ToolRun::waitClosed(int timeoutMs) {
+    return waitUntil("the main form closed", [this] { return closed_; }, timeoutMs);
+}
+
+QWebEngineView* ToolRun::view(etb::Page page) {
+    QWidget* w = form().pageWidget(page);
+    return w ? w->findChild<QWebEngineView*>() : nullptr;
+}
+
+QVariant ToolRun::evaluate(etb::Page page, const QString& script, int timeoutMs) {
+    QWebEngineView* v = view(page);
+    if (!v)
+        return {};
+    // Shared with the callback: an answer that comes after the wait gave up finds it still there.
+    auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    v->page()->runJavaScript(script, QWebEngineScript::MainWorld, [answer](const QVariant& value) {
+        answer->first = true;
+        answer->second = value;
+    });
+    waitUntil("the page's answer to a script", [&] { return answer->first; }, timeoutMs);
+    return answer->second;
 }
 
 QVector<QVariantMap> ToolRun::query(const QString& sql) {

@@ -11,6 +11,7 @@
 //   ASSERT_TRUE(run.waitClosed());
 //   auto rows = run.query("SELECT * FROM E_TEBLIGAT");
 #include "TrainingSite.h"
+#include "WaitUntil.h"
 #include "session/Controls.h"
 #include "dialog/DialogHook.h"
 
@@ -20,12 +21,14 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace etb {
 class Application;
 class Session;
 class TFrmETebligat;
 } // namespace etb
+class QWebEngineView;
 
 class ToolRun {
 public:
@@ -50,10 +53,19 @@ public:
     void setText(const etb::Control& control, const QString& text);
     // Presses a button as the user would; returns when its handler has returned.
     void press(const etb::Control& button);
-    // Pumps events until the condition holds or the time (real milliseconds) runs out.
-    bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
-    bool waitClosed(int timeoutMs = 60000);
+    // Pumps events until the condition holds or the time (real milliseconds) runs out; a wait
+    // that runs out fails saying what it waited for (etb::test::waitUntil).
+    ::testing::AssertionResult waitUntil(const std::string& what, const std::function<bool()>& condition,
+                                         int timeoutMs = 30000);
+    ::testing::AssertionResult waitClosed(int timeoutMs = 60000);
     bool closed() const { return closed_; }
+
+    // The browser view on a page of the form (TSChrom: the acting view, TSWeb: the reading
+    // view, TSInteraktifVergiDairesi: the portal's view); null when the page has none.
+    QWebEngineView* view(etb::Page page);
+    // Runs a script in the main world of that view's page and waits for its answer (an
+    // invalid value when there is no view or no answer came in time).
+    QVariant evaluate(etb::Page page, const QString& script, int timeoutMs = 10000);
 
     // Rows of the run's company database (the tool's own connection is not used).
     QVector<QVariantMap> query(const QString& sql);

@@ -20,6 +20,9 @@
 #ifndef ETB_TRAINING_SITE_DIR
 #define ETB_TRAINING_SITE_DIR ""
 #endif
+#ifndef ETB_TRAINING_OPERATIONS_DIR
+#define ETB_TRAINING_OPERATIONS_DIR ""
+#endif
 
 QByteArray TrainingSite::Response::header(const QByteArray& name) const {
     for (const auto& h : headers)
@@ -46,9 +49,28 @@ QString TrainingSite::siteDir() {
     return QStringLiteral(ETB_TRAINING_SITE_DIR);
 }
 
+namespace {
+
+// The folder of the operations' own folders, each of which may hold its scenarios.
+QString operationsDir() {
+    const QString dir = qEnvironmentVariable("ETB_SOURCE_DIR");
+    if (!dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/tests/operations")))
+        return dir + QStringLiteral("/tests/operations");
+    return QStringLiteral(ETB_TRAINING_OPERATIONS_DIR);
+}
+
+}  // namespace
+
 QString TrainingSite::scenarioPath(const QString& name) {
-    return siteDir() + QStringLiteral("/scenarios/") + name +
-           (name.endsWith(QStringLiteral(".json")) ? QString() : QStringLiteral(".json"));
+    const QString file = name.endsWith(QStringLiteral(".json")) ? name : name + QStringLiteral(".json");
+    const QString shared = siteDir() + QStringLiteral("/scenarios/") + file;
+    if (QFileInfo::exists(shared))
+        return shared;
+    const QDir operations(operationsDir());
+    for (const QString& operation : operations.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (QFileInfo::exists(operations.filePath(operation + QLatin1Char('/') + file)))
+            return operations.filePath(operation + QLatin1Char('/') + file);
+    return shared;
 }
 
 bool TrainingSite::running() const { return process_ && process_->state() == QProcess::Running; }

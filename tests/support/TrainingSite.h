@@ -70,7 +70,8 @@ public:
 
     static QString binaryPath();
     static QString siteDir();
-    // A scenario file of tests/site/scenarios by name ("demo" → .../demo.json).
+    // A scenario file by name ("demo" → .../demo.json): from tests/site/scenarios, else from an
+    // operation's own folder ("pos" → tests/operations/pos/pos.json); the first path when none has it.
     static QString scenarioPath(const QString& name);
 
 private:

@@ -1,23 +1,23 @@
 #include "adapters/webengine/ViewPictures.h"
 
+#include "runtime/Environment.h"
 #include "runtime/Timing.h"
 #include "runtime/Waits.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPixmap>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -52,31 +52,35 @@ const char* const kFieldRects =
     "  return JSON.stringify(out);"
     "})();";
 
-// The rectangles, or nothing when the page did not answer in time.
-std::optional<QVector<QRectF>> fieldRects(QWebEnginePage* page) {
+// The machine's own pace (Chromium answering a script, drawing a view) does not follow the
+// site's time scale: the budget, as the waiter takes it (it scales), of realMs of machine time.
+int machineBudget(int realMs) {
+    return int(std::min(2.0e9, std::ceil(realMs / Environment::get().timeScale)));
+}
+
+// The rectangles, or nothing when the page did not answer in time (the site's answer time,
+// at least two seconds of the machine's) or left its document (a navigation, a renderer that
+// ended) before it answered.
+std::optional<QVector<QRectF>> fieldRects(Waiter& waiter, QWebEngineView* view) {
+    QWebEnginePage* page = view->page();
     struct Answer {
         bool arrived = false;
         QString json;
     };
     auto answer = std::make_shared<Answer>();
-    QEventLoop loop;
-    QPointer<QEventLoop> loopRef(&loop);
-    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
-    QObject::connect(page, &QWebEnginePage::loadStarted, &loop, &QEventLoop::quit);
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bool left = false;
+    QObject context;
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, &context, [&left] { left = true; });
+    QObject::connect(page, &QWebEnginePage::loadStarted, &context, [&left] { left = true; });
+    QObject::connect(page, &QObject::destroyed, &context, [&left] { left = true; });
     page->runJavaScript(QString::fromLatin1(kFieldRects), QWebEngineScript::ApplicationWorld,
-                        [answer, loopRef](const QVariant& v) {
+                        [answer](const QVariant& v) {
                             answer->arrived = true;
                             answer->json = v.toString();
-                            if (loopRef)
-                                loopRef->quit();
                         });
-    if (!answer->arrived) {
-        limit.start(std::max(scaled(Pause::ScriptAnswer), 2000));
-        loop.exec();
-    }
+    waiter.waitFor(QStringLiteral("evidence pictures: the places of the form fields in the view %1")
+                       .arg(view->objectName()),
+                   std::max(Pause::ScriptAnswer, machineBudget(2000)), [&] { return answer->arrived || left; });
     if (!answer->arrived)
         return std::nullopt;
     QVector<QRectF> rects;
@@ -87,6 +91,7 @@ std::optional<QVector<QRectF>> fieldRects(QWebEnginePage* page) {
     }
     return rects;
 }
+
 // Chromium draws only a view that is on screen: a view on a page of the form that is not the
 // front one, or in a window the run has hidden (most operations hide the form after the login),
 // holds no picture, or the one it had when it was last on screen. Bringing it to the front
@@ -131,44 +136,78 @@ private:
     QVector<QPointer<QWidget>> shown_;
 };
 
-// How long a view brought to the front is given to draw its page, and how long its picture
-// must then stay the same to count as drawn. The machine's own drawing, not the site's pace:
-// not scaled.
+// How long a view brought to the front is given to draw its page, how long its picture must
+// then stay the same to count as drawn, and how often it is looked at. The machine's own
+// drawing, not the site's pace: not scaled.
 constexpr int kFrameBudgetMs = 3000;
 constexpr int kFrameSettleMs = 300;
-constexpr int kFrameTurnMs = 50;
+constexpr int kFrameLookMs = 50;
 
 // Waits until Chromium has drawn a view that came to the front: its picture has not changed
-// for the settle time. When the budget passes first, a line on the waits' output says so (the
+// for the settle time. When the budget passes first, the waiter says so on its output (the
 // picture is then taken as it stands).
-void awaitDrawn(const QPointer<QWebEngineView>& view) {
+void awaitDrawn(Waiter& waiter, const QPointer<QWebEngineView>& view) {
     QElapsedTimer since;
     since.start();
-    QPixmap last = view->grab();
+    QImage last = view->grab().toImage();
+    qint64 lookedAt = 0;
     qint64 sameSince = 0;
-    while (view && since.elapsed() < kFrameBudgetMs) {
-        QEventLoop turn;
-        QTimer::singleShot(kFrameTurnMs, &turn, &QEventLoop::quit);
-        turn.exec();
-        if (!view)
-            break;
-        QPixmap now = view->grab();
-        if (now.toImage() != last.toImage())
-            sameSince = since.elapsed();
-        last = std::move(now);
-        if (since.elapsed() - sameSince >= kFrameSettleMs)
-            return;
-    }
-    qCWarning(lcWaits).noquote()
-        << QStringLiteral("Wait ran out after %1 ms (budget %2 ms): evidence pictures: the view %3 drawn after it came "
-                          "to the front")
-               .arg(since.elapsed())
-               .arg(kFrameBudgetMs)
-               .arg(view ? view->objectName() : QString());
+    waiter.waitFor(QStringLiteral("evidence pictures: the view %1 drawn after it came to the front (its picture "
+                                  "unchanged for %2 ms)")
+                       .arg(view->objectName())
+                       .arg(kFrameSettleMs),
+                   machineBudget(kFrameBudgetMs), [&] {
+                       if (!view)
+                           return true;
+                       if (since.elapsed() - lookedAt < kFrameLookMs)
+                           return false;
+                       lookedAt = since.elapsed();
+                       QImage now = view->grab().toImage();
+                       if (now != last)
+                           sameSince = lookedAt;
+                       last = std::move(now);
+                       return lookedAt - sameSince >= kFrameSettleMs;
+                   });
 }
+
+// One view's picture with its form fields painted over; nothing for a view left out.
+std::optional<ViewPicture> pictureOf(Waiter& waiter, FrontPages& front, const QPointer<QWebEngineView>& view) {
+    // Nothing loaded, or a page whose renderer has gone (its last picture cannot be masked).
+    if (!view || !view->page() || view->page()->url().isEmpty() || view->page()->renderProcessPid() <= 0)
+        return std::nullopt;
+    const bool broughtToFront = front.bringToFront(view);
+    if (!view->isVisible())
+        return std::nullopt;
+    if (broughtToFront)
+        awaitDrawn(waiter, view);
+    if (!view)
+        return std::nullopt;
+    const std::optional<QVector<QRectF>> fields = fieldRects(waiter, view);
+    if (!fields || !view)
+        return std::nullopt;
+    QPixmap picture = view->grab();
+    if (picture.isNull())
+        return std::nullopt;
+    {
+        QPainter painter(&picture);
+        // Page pixels to widget pixels: the page's zoom (the device pixel ratio is the
+        // pixmap's own).
+        const qreal zoom = view->page()->zoomFactor();
+        for (const QRectF& r : *fields)
+            painter.fillRect(QRectF(r.x() * zoom, r.y() * zoom, r.width() * zoom, r.height() * zoom),
+                             QColor(0x80, 0x80, 0x80));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        return std::nullopt;
+    return ViewPicture{view->objectName(), png};
+}
+
 } // namespace
 
-WebEngineViewPictures::WebEngineViewPictures(QVector<QWebEngineView*> views) {
+WebEngineViewPictures::WebEngineViewPictures(Waiter& waiter, QVector<QWebEngineView*> views) : waiter_(waiter) {
     for (QWebEngineView* v : views)
         views_.append(v);
 }
@@ -176,37 +215,12 @@ WebEngineViewPictures::WebEngineViewPictures(QVector<QWebEngineView*> views) {
 QVector<ViewPicture> WebEngineViewPictures::pictures() {
     QVector<ViewPicture> out;
     FrontPages front;
-    for (const QPointer<QWebEngineView>& view : views_) {
-        // Nothing loaded, or a page whose renderer has gone (its last picture cannot be masked).
-        if (!view || !view->page() || view->page()->url().isEmpty() || view->page()->renderProcessPid() <= 0)
-            continue;
-        const bool broughtToFront = front.bringToFront(view);
-        if (!view->isVisible())
-            continue;
-        if (broughtToFront)
-            awaitDrawn(view);
-        if (!view)
-            continue;
-        const std::optional<QVector<QRectF>> fields = fieldRects(view->page());
-        if (!fields || !view)
-            continue;
-        QPixmap picture = view->grab();
-        if (picture.isNull())
-            continue;
-        {
-            QPainter painter(&picture);
-            // Page pixels to widget pixels: the page's zoom (the device pixel ratio is the
-            // pixmap's own).
-            const qreal zoom = view->page()->zoomFactor();
-            for (const QRectF& r : *fields)
-                painter.fillRect(QRectF(r.x() * zoom, r.y() * zoom, r.width() * zoom, r.height() * zoom),
-                                 QColor(0x80, 0x80, 0x80));
-        }
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (picture.save(&buffer, "PNG"))
-            out.append(ViewPicture{view->objectName(), png});
+    try {
+        for (const QPointer<QWebEngineView>& view : views_)
+            if (const std::optional<ViewPicture> picture = pictureOf(waiter_, front, view))
+                out.append(*picture);
+    } catch (const SilentAbort&) {
+        // The form closed while a view was awaited: no more waiting, the pictures taken so far.
     }
     return out;
 }

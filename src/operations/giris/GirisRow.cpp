@@ -21,10 +21,9 @@ const OperationRow& girisRow() {
                      .clearsLoginHata = true},
         .run =
             [](Session& s) {
-                loginFlow(s).BtnGirisYapClick();
                 // Logged in: the application is the person's from here on.
-                if (loginFlow(s).gGirisBasarili)
-                    runState(s).pageHandedOver = true;
+                if (loginFlow(s).BtnGirisYapClick().loggedIn())
+                    runState(s).handOverPage();
             },
     };
     return row;

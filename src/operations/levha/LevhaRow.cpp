@@ -1,3 +1,5 @@
+#include "operations/levha/LevhaRow.h"
+
 #include "operations/Registry.h"
 #include "operations/levha/LevhaState.h"
 #include "operations/levha/VergiLevhasiBatch.h"

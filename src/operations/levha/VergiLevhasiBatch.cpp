@@ -9,7 +9,7 @@
 #include "operations/levha/LevhaStatements.h"
 #include "runtime/Timing.h"
 #include "login/LoginFlow.h"
-#include "session/Evidence.h"
+#include "session/RunFailure.h"
 #include "session/RunState.h"
 
 namespace etb {
@@ -27,10 +27,10 @@ enum class CompanyEnd {
 
 // A company whose plate could not be had because a step ran out of time or its element never
 // came: the line in the log and, at the end, in the batch's message.
-void companyFailed(Session& session, const QString& line) {
-    session.pr_LogYaz(line);
-    // The page as it stood at the batch's first failure.
-    keepEvidence(session, QStringLiteral("the tax plate batch: ") + line);
+void companyFailed(Session& session, const QString& line, FailureKind kind = FailureKind::NotThere) {
+    // The page as it stood at the batch's first failure is the evidence; the batch's message
+    // tells every company's failure at its end.
+    sayFailure(session, goesOn(kind, QStringLiteral("the tax plate batch: ") + line, line));
     levhaState(session).failures << line;
 }
 
@@ -215,8 +215,7 @@ void BtnEVergiLevhasiClick(Session& session) {
     } nobodyWaits{st};
 
     // Log in (the form is hidden before the wait for the site's answer).
-    loginFlow(session).pr_OturumAc();
-    if (!loginFlow(session).gGirisBasarili)
+    if (!loginFlow(session).pr_OturumAc().loggedIn())
         return;
 
     // The plate page: the menu item, the entry, the entry again and its list item.
@@ -233,7 +232,7 @@ void BtnEVergiLevhasiClick(Session& session) {
     // The companies of the key list.
     levhaState(session).gEVergiLevhasiIndirilenFirmaListesi.clear();
     st.failures.clear();
-    const CompanyListQuery companyQuery = QFirmalarListesi(runState(session).gKlavuzListesi);
+    const CompanyListQuery companyQuery = QFirmalarListesi(runState(session).gKlavuzListesi());
     const QVector<PlateCompany> companies = plateCompanies(session.s.db.read(companyQuery.statement, {}));
     if (companies.isEmpty()) {
         session.pr_LogYaz(emptyCompanyListLine(companyQuery.text));
@@ -252,7 +251,7 @@ void BtnEVergiLevhasiClick(Session& session) {
             session.s.waiter.pumpOnce(0);
             const PlateCompany& company = companies.at(i);
             progress.at(i + 1, company.klavuz);
-            runState(session).gKlavuz = company.klavuz;
+            runState(session).atCompany(company.klavuz);
             session.pr_LogYaz(companyStartLine(company.klavuz));
             // A page that fails for one company is that company's failure; the batch goes on.
             CompanyEnd end = CompanyEnd::Next;
@@ -260,8 +259,10 @@ void BtnEVergiLevhasiClick(Session& session) {
                 end = processCompany(session, company, wantedYear);
             } catch (const DomError& e) {
                 st.awaited.reset();
-                companyFailed(session, company.klavuz + QStringLiteral(" Vergi levhası işlemleri sırasında hata oluştu: ") +
-                                           QString::fromUtf8(e.what()));
+                companyFailed(session,
+                              company.klavuz + QStringLiteral(" Vergi levhası işlemleri sırasında hata oluştu: ") +
+                                  QString::fromUtf8(e.what()),
+                              FailureKind::PageError);
             }
             session.pr_LogYaz(companyDoneLine(company.klavuz));
             if (end == CompanyEnd::EndBatch)
@@ -333,7 +334,7 @@ bool fetchPlate(Session& session, const PlateNaming& naming, const QString& addr
     QByteArray body;
     QString reason = fetchDocument(session.s.http, address, &body);
     if (reason.isEmpty())
-        reason = savePlate(runState(session).gAnaDizin, naming, body);
+        reason = savePlate(runState(session).gAnaDizin(), naming, body);
     // The lines every downloaded document gets, then the name the site suggested.
     if (!reason.isEmpty()) {
         session.pr_LogYaz(documentFailedLine(suggestedName, reason));
@@ -341,7 +342,7 @@ bool fetchPlate(Session& session, const PlateNaming& naming, const QString& addr
         levhaState(session).failures << naming.klavuz + QStringLiteral(" Vergi levhası indirilemedi: ") + reason;
         return false;
     }
-    const QString name = platePaths(runState(session).gAnaDizin, naming).fileName;
+    const QString name = platePaths(runState(session).gAnaDizin(), naming).fileName;
     levhaState(session).gEVergiLevhasiIndirilenFirmaListesi << downloadedPlateLine(naming.klavuz, naming.year);
     session.pr_LogYaz(documentSavedLine(name));
     session.pr_LogYaz(suggestedName);

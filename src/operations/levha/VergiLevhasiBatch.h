@@ -6,10 +6,6 @@
 namespace etb {
 
 class Session;
-struct OperationRow;
-
-// The tax plate batch's row of the operations table.
-const OperationRow& levhaRow();
 struct PlateNaming;
 
 // The tax plate batch: the button's handler (login, the plate page, every listed company's

@@ -12,7 +12,7 @@ const OperationRow& portalRow() {
         .caption = QStringLiteral("İnteraktif Vergi Dairesi"),
         .startStep =
             [](Session& s) {
-                portalState(s).gInteraktifVergiDairesi = true;
+                portalState(s).opensPortal();
                 portalStartFirstHalf(s);
             },
     };

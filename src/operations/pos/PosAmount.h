@@ -16,7 +16,6 @@ public:
     static constexpr Currency fromUnits(qint64 tenThousandths) { return Currency(tenThousandths); }
 
     constexpr qint64 units() const { return units_; }
-    constexpr bool isZero() const { return units_ == 0; }
 
     // An amount as the tax office site writes it, whatever the machine's locale: "." groups
     // thousands (each group after the first exactly three digits), "," marks the decimals (at

@@ -7,7 +7,7 @@
 #include "runtime/Timing.h"
 #include "session/Session.h"
 #include "login/LoginFlow.h"
-#include "session/Evidence.h"
+#include "session/RunFailure.h"
 
 #include <exception>
 
@@ -20,10 +20,10 @@ const QString kNotWritten = QStringLiteral(" Kdv tablosuna yazılmadı.");
 
 // A failure after which nothing is written into the host's VAT table: its line in the log,
 // which the host gets back, and the same text shown to the person.
-void posFailed(Session& session, const QString& line) {
-    session.pr_LogYaz(line);
-    keepEvidence(session, QStringLiteral("the POS query: ") + line);
-    HataMesaji(session.s.dialogs, line);
+void posFailed(Session& session, const QString& line, FailureKind kind = FailureKind::NotThere) {
+    RunFailure failure = goesOn(kind, QStringLiteral("the POS query: ") + line, line, line);
+    failure.messageKind = MessageKind::Error;
+    sayFailure(session, failure);
 }
 
 // The elements of class "csc-combobox" of the reading view, with their ids, texts and the
@@ -158,11 +158,14 @@ void runPosQuery(Session& session) {
 
 void BtnPosKontrolClick(Session& session) {
     const IndicatorsRunning indicators(session.s.ui);
+    // The period being queried is shown from the login to the hand-back.
+    const PosState& st = posState(session);
+    RunProgress progress(session.s.progress, session.s.waiter);
+    progress.stage(QStringLiteral("Pos bilgileri sorgulanıyor: %1/%2").arg(st.gPosDonemAy, st.gPosDonemYil));
 
     // Log in; on failure the prologue has said what there is to say and the form stays on its
     // login page.
-    loginFlow(session).pr_OturumAc();
-    if (!loginFlow(session).gGirisBasarili)
+    if (!loginFlow(session).pr_OturumAc().loggedIn())
         return;
 
     // From here on the form is hidden: however the run ends, the form is closed.
@@ -171,9 +174,8 @@ void BtnPosKontrolClick(Session& session) {
     try {
         runPosQuery(session);
     } catch (const DomError& e) {
-        session.pr_LogYaz(QStringLiteral("Pos bilgileri okunamadı: ") + QString::fromUtf8(e.what()) +
-                          QStringLiteral(". Kdv tablosuna yazılmadı."));
-        throw;
+        posFailed(session, QStringLiteral("Pos bilgileri okunamadı: ") + QString::fromUtf8(e.what()) + QLatin1Char('.') + kNotWritten,
+                  FailureKind::PageError);
     }
 }
 

@@ -5,11 +5,6 @@
 namespace etb {
 
 class Session;
-struct OperationRow;
-
-// The POS query's row of the operations table.
-const OperationRow& posRow();
-
 // The POS query: the button's handler (login, the taxpayer file's POS page, the period, the
 // query, the total into the host's VAT table) and its steps.
 void BtnPosKontrolClick(Session& session);

@@ -1,3 +1,5 @@
+#include "operations/pos/PosRow.h"
+
 #include "operations/Registry.h"
 #include "operations/pos/PosQuery.h"
 #include "operations/pos/PosState.h"

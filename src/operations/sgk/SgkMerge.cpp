@@ -5,7 +5,7 @@
 #include "operations/sgk/SgkStatements.h"
 #include "runtime/Timing.h"
 #include "login/LoginFlow.h"
-#include "session/Evidence.h"
+#include "session/RunFailure.h"
 #include "session/RunState.h"
 
 #include <optional>
@@ -19,6 +19,8 @@ const QString kMenuText =
 const QString kMiniButtonClass = QStringLiteral("csc-mini-button csc-mini-button--font-icon");
 const QString kPopupClass = QStringLiteral("cs-popup-window iv");
 const QString kConfirmation = QStringLiteral("işyeri bilginiz kayıt edilmiştir");
+const QString kNoTaxpayerWindow =
+    QStringLiteral("Mükellef seçim penceresi açılamadı. Lütfen mükellefi sitede elle seçiniz.");
 
 void waitPanel(Session& s, bool visible) {
     if (SgkPanels* p = sgkState(s).panels)
@@ -91,14 +93,15 @@ void newRecordAndTaxpayerWindow(Session& s) {
             clicked = true;
         }
     } catch (const DomError& e) {
-        s.pr_LogYaz(QStringLiteral("\"Yeni Kayıt\" tıklanamadı: ") + QString::fromUtf8(e.what()));
-        BilgiMesaji(s.s.dialogs, QStringLiteral("\"Yeni Kayıt\" düğmesine basılamadı. Lütfen sitede elle basınız."));
+        sayFailure(s, goesOn(FailureKind::PageError, QStringLiteral("the SGK merge: the \"Yeni Kayıt\" button's click"),
+                             QStringLiteral("\"Yeni Kayıt\" tıklanamadı: ") + QString::fromUtf8(e.what()),
+                             QStringLiteral("\"Yeni Kayıt\" düğmesine basılamadı. Lütfen sitede elle basınız.")));
         return;
     }
     if (!clicked) {
-        s.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"Yeni Kayıt\" (csc-button); işlem yapılamadı."));
-        keepEvidence(s, QStringLiteral("the SGK merge: the \"Yeni Kayıt\" button"));
-        BilgiMesaji(s.s.dialogs, QStringLiteral("\"Yeni Kayıt\" düğmesi sayfaya gelmedi. Lütfen sitede elle basınız."));
+        sayFailure(s, goesOn(FailureKind::NotThere, QStringLiteral("the SGK merge: the \"Yeni Kayıt\" button"),
+                             notThereLine(QStringLiteral("\"Yeni Kayıt\" (csc-button)")),
+                             QStringLiteral("\"Yeni Kayıt\" düğmesi sayfaya gelmedi. Lütfen sitede elle basınız.")));
         return;
     }
     try {
@@ -109,14 +112,14 @@ void newRecordAndTaxpayerWindow(Session& s) {
             web.click(*target);
             return;
         }
-        s.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: mükellef seçim düğmesi (rel=\"tcknvknSec\"); "
-                                   "işlem yapılamadı."));
-        keepEvidence(s, QStringLiteral("the SGK merge: the new form's taxpayer selection button"));
+        sayFailure(s, goesOn(FailureKind::NotThere, QStringLiteral("the SGK merge: the new form's taxpayer selection button"),
+                             notThereLine(QStringLiteral("mükellef seçim düğmesi (rel=\"tcknvknSec\")")),
+                             kNoTaxpayerWindow));
     } catch (const DomError& e) {
-        s.pr_LogYaz(QStringLiteral("Mükellef seçim düğmesi tıklanamadı: ") + QString::fromUtf8(e.what()));
+        sayFailure(s, goesOn(FailureKind::PageError, QStringLiteral("the SGK merge: the taxpayer selection button's click"),
+                             QStringLiteral("Mükellef seçim düğmesi tıklanamadı: ") + QString::fromUtf8(e.what()),
+                             kNoTaxpayerWindow));
     }
-    BilgiMesaji(s.s.dialogs,
-                QStringLiteral("Mükellef seçim penceresi açılamadı. Lütfen mükellefi sitede elle seçiniz."));
 }
 
 // One field of the transfer that did not take its value, and why.
@@ -165,48 +168,40 @@ void BtnVergiNoSgkBirlestirClick(Session& s) {
     // The field checks, the login and its wait; a rejected login is reported as every
     // operation reports it, and the form closes.
     LoginFlow& login = loginFlow(s);
-    if (!login.pr_OturumAc()) {
-        if (runState(s).gHataOlustu && !login.gLoginHata.isEmpty() && !login.codeRejected) {
-            BilgiMesaji(s.s.dialogs, login.gLoginHata + QStringLiteral("\r\n") +
-                                         QStringLiteral("Kullanıcı bilgilerinizi kontrol edip tekrar deneyiniz."));
-            s.s.ui.requestClose();
-        }
+    if (!login.pr_OturumAc().loggedIn())
         return;
-    }
     waitPanel(s, true);
 
     // The reading view's document, complete within its own limit.
     SiteDriver& d = s.driver;
-    d.Sure = s.s.waiter.now();
-    s.s.waiter.whileWait(
-        d.Sure, d.Sure2, [&s] { return s.s.web.readyState() < 4; },
-        [&s] {
-            s.pr_LogYaz(QStringLiteral("Okuma görünümündeki sayfa yüklenmedi; işlem sonlandırıldı."));
-            keepEvidence(s, QStringLiteral("BtnVergiNoSgkBirlestirClick: the reading view's document complete"));
-            BilgiMesaji(s.s.dialogs, QStringLiteral("Sayfa yüklenemedi!... Lütfen işlemi tekrarlayınız."));
-            s.driver.pr_GuvenliCikis();
-            runState(s).gHataOlustu = true;
-        },
-        QStringLiteral("BtnVergiNoSgkBirlestirClick: the reading view's document complete"));
+    if (!s.s.waiter.waitFor(QStringLiteral("BtnVergiNoSgkBirlestirClick: the reading view's document complete"),
+                            Pause::WaitLimit, [&s] { return s.s.web.readyState() >= 4; })) {
+        waitPanel(s, false);
+        sayFailure(s, endedRun(FailureKind::NotThere,
+                               QStringLiteral("BtnVergiNoSgkBirlestirClick: the reading view's document complete"),
+                               QStringLiteral("Okuma görünümündeki sayfa yüklenmedi; işlem sonlandırıldı."),
+                               QStringLiteral("Sayfa yüklenemedi!... Lütfen işlemi tekrarlayınız.")));
+        return;
+    }
 
     // The merge menu item and its "Yeni" entry, under one budget, clicked in the reading
     // view only.
     d.Sure = s.s.waiter.now();
     awaitMenuElement(s, kMenuText, kMenuClass);
     waitPanel(s, false);
-    if (runState(s).gHataOlustu)
+    if (runState(s).gHataOlustu())
         return;
     waitPanel(s, true);
     s.pr_SureBekle(Pause::SgkMenuBeforeClick);
     if (!d.fn_ElemanBulTikla(kMenuText, kMenuClass, QString(), false))
         s.pr_LogYaz(QStringLiteral("\"") + kMenuText + QStringLiteral("\" tıklanamadı."));
-    if (runState(s).gHataOlustu)
+    if (runState(s).gHataOlustu())
         return;
     waitPanel(s, true);
     const QString newEntry = kMenuText + QStringLiteral(" Yeni");
     awaitMenuElement(s, newEntry, QString());
     waitPanel(s, false);
-    if (runState(s).gHataOlustu)
+    if (runState(s).gHataOlustu())
         return;
     waitPanel(s, true);
     if (!d.fn_ElemanBulTikla(newEntry, QString(), QString(), false))
@@ -219,8 +214,8 @@ void BtnVergiNoSgkBirlestirClick(Session& s) {
     if (SgkPanels* p = sgkState(s).panels)
         p->showBranchPanel();
     // The merge page is the person's from here on.
-    if (!runState(s).gHataOlustu)
-        runState(s).pageHandedOver = true;
+    if (!runState(s).gHataOlustu())
+        runState(s).handOverPage();
 }
 
 void BtnFirmaSubeleriniGetirClick(Session& s) {
@@ -230,8 +225,12 @@ void BtnFirmaSubeleriniGetirClick(Session& s) {
     try {
         field = byMarker(s.s.web, QStringLiteral("csc-textbox"), QStringLiteral("rel=\"tcknvkn\""), {Prop::Value});
     } catch (const DomError& e) {
-        s.pr_LogYaz(QStringLiteral("Vergi kimlik numarası alanı okunamadı: ") + QString::fromUtf8(e.what()));
+        sayFailure(s, goesOn(FailureKind::PageError, QStringLiteral("BtnFirmaSubeleriniGetirClick: the taxpayer's tax number field"),
+                             QStringLiteral("Vergi kimlik numarası alanı okunamadı: ") + QString::fromUtf8(e.what()),
+                             QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı.")));
+        throw SilentAbort{};
     }
+    // No taxpayer picked on the site yet: the person is told, nothing has failed.
     const QString taxNumber = field ? field->get({Prop::Value}, Prop::Value) : QString();
     if (taxNumber.isEmpty()) {
         BilgiMesaji(s.s.dialogs, QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı."));
@@ -245,27 +244,12 @@ void BtnFirmaSubeleriniGetirClick(Session& s) {
         st.panels->showBranches(st.branches);
 }
 
-void BtnSubeBilgisiniAktarClick(Session& s) {
-    SgkState& st = sgkState(s);
-    // Its confirmation watch lets clicks through: a second transfer does not start inside it.
-    if (st.transferRunning)
-        return;
-    if (!st.branchQueryOpen)
-        throw DatabaseError("QKlavuzSubeler: Cannot perform this operation on a closed dataset");
-    if (st.branches.isEmpty())
-        return;
-    int current = st.panels ? st.panels->focusedRow() : 0;
-    if (current < 0 || current >= st.branches.size())
-        current = 0;
-    const SgkBranch row = st.branches.at(current);
-    st.transferRunning = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{st.transferRunning};
+namespace {
 
-    // Every field in its turn; one that does not take its value is logged with the page's
-    // reason and the next one is still set. The fields that did take stay as they are.
+// The branch's values into the new form's fields, every field in its turn; one that does not
+// take its value is logged with the page's reason and the next one is still set. The fields
+// that did take stay as they are. The names of the fields that took nothing.
+QStringList transferFields(Session& s, const SgkBranch& row) {
     ReadingView& web = s.s.web;
     QVector<FieldFailure> failed;
     auto keep = [&failed](std::optional<FieldFailure> f) {
@@ -280,6 +264,7 @@ void BtnSubeBilgisiniAktarClick(Session& s) {
                                     QStringLiteral("İşyeri Sıra No"), QStringLiteral("Alt İşveren Numarası")};
     const QString maskedValues[4] = {row.YeniUniteKodu, row.EskiUniteKodu, row.IsyeriSiraNo, row.AltIsverenNumarasi};
     QVector<Element> masked;
+    QString unreadable;
     try {
         Query q;
         q.source = Source::ByClass;
@@ -287,7 +272,8 @@ void BtnSubeBilgisiniAktarClick(Session& s) {
         q.limit = 4;
         masked = web.query(q);
     } catch (const DomError& e) {
-        s.pr_LogYaz(QStringLiteral("Şube bilgisi alanları okunamadı: ") + QString::fromUtf8(e.what()));
+        unreadable = QString::fromUtf8(e.what());
+        s.pr_LogYaz(QStringLiteral("Şube bilgisi alanları okunamadı: ") + unreadable);
     }
     for (int i = 0; i < 4; ++i) {
         if (i >= masked.size()) {
@@ -308,66 +294,104 @@ void BtnSubeBilgisiniAktarClick(Session& s) {
         notSet << f.field;
     }
     if (!notSet.isEmpty())
-        keepEvidence(s, QStringLiteral("the SGK merge: fields that took no value: ") + notSet.join(QStringLiteral(", ")));
+        sayFailure(s, goesOn(FailureKind::NotTaken,
+                             QStringLiteral("the SGK merge: fields that took no value: ") + notSet.join(QStringLiteral(", ")),
+                             QString()));
+    return notSet;
+}
+
+// "Kaydet", with the message windows that stood before it marked: the save's answer is a
+// window that was not there yet. False, said in the log, when it could not be pressed.
+bool pressSave(Session& s) {
+    ReadingView& web = s.s.web;
+    try {
+        web.markAll(popupQuery());
+        const QVector<Element> saveButton = web.query(buttonQuery(QStringLiteral("Kaydet")));
+        if (!saveButton.isEmpty()) {
+            web.click(saveButton.first());
+            return true;
+        }
+        sayFailure(s, goesOn(FailureKind::NotThere, QStringLiteral("BtnSubeBilgisiniAktarClick: the \"Kaydet\" button"),
+                             QStringLiteral("\"Kaydet\" düğmesi sayfada yok; kayıt yapılamadı.")));
+    } catch (const DomError& e) {
+        sayFailure(s, goesOn(FailureKind::PageError, QStringLiteral("BtnSubeBilgisiniAktarClick: the \"Kaydet\" click"),
+                             QStringLiteral("\"Kaydet\" tıklanamadı: ") + QString::fromUtf8(e.what())));
+    }
+    return false;
+}
+
+// The site's windows answering the save, watched for as long as one is open (the person reads
+// and closes it); the watch ends when the form is closing. True when one of them confirmed the
+// save.
+bool watchSaveAnswer(Session& s, const Query& popups) {
+    bool confirmed = false;
+    bool gone = false;
+    s.s.waiter.waitFor(
+        QStringLiteral("BtnSubeBilgisiniAktarClick: the person closing the site's windows answering \"Kaydet\""),
+        Pause::PersonReadsLimit, [&] {
+            if (runState(s).closeHandled())
+                return true;
+            QVector<Element> open;
+            try {
+                open = s.s.web.query(popups);
+            } catch (const DomError& e) {
+                s.pr_LogYaz(QStringLiteral("Sitenin mesaj pencereleri okunamadı: ") + QString::fromUtf8(e.what()));
+                gone = true;   // the page has gone: no window is left
+                return true;
+            }
+            if (!open.isEmpty() && open.first().get(popups.props, Prop::TextContent).contains(kConfirmation))
+                confirmed = true;
+            return open.isEmpty();
+        });
+    if (runState(s).closeHandled() && !gone)
+        throw SilentAbort{};
+    return confirmed;
+}
+
+} // namespace
+
+void BtnSubeBilgisiniAktarClick(Session& s) {
+    SgkState& st = sgkState(s);
+    // Its confirmation watch lets clicks through: a second transfer does not start inside it.
+    if (st.transferRunning)
+        return;
+    if (!st.branchQueryOpen)
+        throw DatabaseError("QKlavuzSubeler: Cannot perform this operation on a closed dataset");
+    if (st.branches.isEmpty())
+        return;
+    int current = st.panels ? st.panels->focusedRow() : 0;
+    if (current < 0 || current >= st.branches.size())
+        current = 0;
+    const SgkBranch row = st.branches.at(current);
+    st.transferRunning = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{st.transferRunning};
+
+    const QStringList notSet = transferFields(s, row);
     // The message that ends the transfer names the fields the person has to complete.
     auto tellNotSet = [&] {
         if (!notSet.isEmpty())
             BilgiMesaji(s.s.dialogs, QStringLiteral("Şu alanlara değer aktarılamadı: ") + notSet.join(QStringLiteral(", ")) +
                                          QStringLiteral(". Lütfen bu alanları sitede kontrol ediniz."));
     };
-
-    // "Kaydet", with the message windows that stood before it marked: the save's answer is a
-    // window that was not there yet.
-    bool saved = false;
-    try {
-        web.markAll(popupQuery());
-        const QVector<Element> saveButton = web.query(buttonQuery(QStringLiteral("Kaydet")));
-        if (!saveButton.isEmpty()) {
-            web.click(saveButton.first());
-            saved = true;
-        } else {
-            s.pr_LogYaz(QStringLiteral("\"Kaydet\" düğmesi sayfada yok; kayıt yapılamadı."));
-        }
-    } catch (const DomError& e) {
-        s.pr_LogYaz(QStringLiteral("\"Kaydet\" tıklanamadı: ") + QString::fromUtf8(e.what()));
-    }
-    if (!saved) {
+    if (!pressSave(s)) {
         BilgiMesaji(s.s.dialogs, QStringLiteral("Şube bilgisi kaydedilemedi: \"Kaydet\" düğmesine basılamadı."));
         tellNotSet();
         return;
     }
     const Query answer = answerQuery();
     if (!s.driver.awaitElement(answer, QStringLiteral("the site's window answering \"Kaydet\""), Pause::WaitLimit)) {
-        s.pr_LogYaz(QStringLiteral("Beklenen öğe sayfada belirmedi: \"Kaydet\" için sitenin cevap penceresi; "
-                                   "kaydın sonucu bilinmiyor."));
-        keepEvidence(s, QStringLiteral("BtnSubeBilgisiniAktarClick: the site's window answering \"Kaydet\""));
-        BilgiMesaji(s.s.dialogs, QStringLiteral("Sitenin kayıt cevabı gelmedi. Lütfen kaydın durumunu sitede kontrol "
-                                                "ediniz."));
+        sayFailure(s, goesOn(FailureKind::NotThere,
+                             QStringLiteral("BtnSubeBilgisiniAktarClick: the site's window answering \"Kaydet\""),
+                             notThereLine(QStringLiteral("\"Kaydet\" için sitenin cevap penceresi"),
+                                          QStringLiteral("kaydın sonucu bilinmiyor.")),
+                             QStringLiteral("Sitenin kayıt cevabı gelmedi. Lütfen kaydın durumunu sitede kontrol ediniz.")));
         tellNotSet();
         return;
     }
-
-    // The site's windows answering this save, watched for as long as one is open (the person
-    // reads and closes it); the watch ends when the form is closing.
-    bool confirmed = false;
-    const Query& popups = answer;
-    for (;;) {
-        if (runState(s).closeHandled)
-            throw SilentAbort{};
-        QVector<Element> open;
-        try {
-            open = web.query(popups);
-        } catch (const DomError& e) {
-            s.pr_LogYaz(QStringLiteral("Sitenin mesaj pencereleri okunamadı: ") + QString::fromUtf8(e.what()));
-            break;   // the page has gone: no window is left
-        }
-        if (!open.isEmpty() && open.first().get(popups.props, Prop::TextContent).contains(kConfirmation))
-            confirmed = true;
-        if (open.isEmpty())
-            break;
-        s.s.waiter.pumpOnce(Pause::SgkWatchTurn);
-    }
-    if (confirmed)
+    if (watchSaveAnswer(s, answer))
         newRecordAndTaxpayerWindow(s);   // the next record, with the taxpayer selection window again
     tellNotSet();
 }

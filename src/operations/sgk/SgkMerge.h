@@ -1,12 +1,10 @@
 #pragma once
+// The merge's row, for the widgets that name its keyword.
+#include "operations/sgk/SgkRow.h"
 
 namespace etb {
 
 class Session;
-struct OperationRow;
-
-// The SGK merge's row of the operations table.
-const OperationRow& sgkRow();
 
 // The tax number / SGK registry merge: the operation button's handler (login, the merge page,
 // a new record and the taxpayer selection window, then the branch panel), the branch lookup

@@ -96,17 +96,39 @@ private:
 };
 
 SgkPanelsWidget::SgkPanelsWidget(QWidget* page, Session& session) : QObject(page), page_(page), session_(session), sessionAlive_(&session) {
-    // The wait panel.
-    wait_ = new QLabel(QStringLiteral("İşlem Devam Ediyor. Lütfen Bekleyiniz..."), page);
+    makeWaitPanel();
+    makeHostPanel();
+    // The dock panel's content: the grid above the bottom bar.
+    auto* inner = new QWidget(dock_);
+    inner->setObjectName(QStringLiteral("PnlFirmaSubeBilgileri"));
+    inner->setAutoFillBackground(true);
+    QPalette pal = inner->palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    inner->setPalette(pal);
+    auto* innerLayout = new QVBoxLayout(inner);
+    innerLayout->setContentsMargins(5, 5, 5, 5);
+    innerLayout->addWidget(makeGrid(inner), 1);
+    innerLayout->addWidget(makeBottomBar(inner));
+    dock_->setWidget(inner);
+    host_->hide();
+
+    page_->installEventFilter(this);
+    sgkState(session_).panels = this;
+    place();
+}
+
+void SgkPanelsWidget::makeWaitPanel() {
+    wait_ = new QLabel(QStringLiteral("İşlem Devam Ediyor. Lütfen Bekleyiniz..."), page_);
     wait_->setObjectName(QStringLiteral("PnlBekle"));
     wait_->setAlignment(Qt::AlignCenter);
     wait_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     wait_->setStyleSheet(QStringLiteral("QLabel#PnlBekle { background: #A6CAF0; font-weight: bold; }"));
     wait_->resize(360, 60);
     wait_->hide();
+}
 
-    // The host panel with its dock site and the dock panel.
-    host_ = new QWidget(page);
+void SgkPanelsWidget::makeHostPanel() {
+    host_ = new QWidget(page_);
     host_->setObjectName(QStringLiteral("PnlFirmaSube"));
     host_->resize(681, 287);
     auto* hostLayout = new QVBoxLayout(host_);
@@ -126,16 +148,9 @@ SgkPanelsWidget::SgkPanelsWidget(QWidget* page, Session& session) : QObject(page
         if (host_)
             host_->hide();
     });
+}
 
-    auto* inner = new QWidget(dock_);
-    inner->setObjectName(QStringLiteral("PnlFirmaSubeBilgileri"));
-    inner->setAutoFillBackground(true);
-    QPalette pal = inner->palette();
-    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    inner->setPalette(pal);
-    auto* innerLayout = new QVBoxLayout(inner);
-    innerLayout->setContentsMargins(5, 5, 5, 5);
-
+QTableView* SgkPanelsWidget::makeGrid(QWidget* inner) {
     grid_ = new QTableView(inner);
     grid_->setObjectName(QStringLiteral("GrdSubeler"));
     model_ = new SgkBranchModel(this);
@@ -156,9 +171,10 @@ SgkPanelsWidget::SgkPanelsWidget(QWidget* page, Session& session) : QObject(page
     empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(grid_, &QTableView::doubleClicked, this,
             [this](const QModelIndex&) { session_.guard([this] { BtnSubeBilgisiniAktarClick(session_); }); });
-    innerLayout->addWidget(grid_, 1);
+    return grid_;
+}
 
-    // The bottom bar: the two buttons and the red note.
+QWidget* SgkPanelsWidget::makeBottomBar(QWidget* inner) {
     auto* bar = new QWidget(inner);
     bar->setFixedHeight(80);
     auto* barLayout = new QHBoxLayout(bar);
@@ -184,13 +200,7 @@ SgkPanelsWidget::SgkPanelsWidget(QWidget* page, Session& session) : QObject(page
             [this] { session_.guard([this] { BtnFirmaSubeleriniGetirClick(session_); }); });
     connect(transferButton, &QPushButton::clicked, this,
             [this] { session_.guard([this] { BtnSubeBilgisiniAktarClick(session_); }); });
-    innerLayout->addWidget(bar);
-    dock_->setWidget(inner);
-    host_->hide();
-
-    page_->installEventFilter(this);
-    sgkState(session_).panels = this;
-    place();
+    return bar;
 }
 
 SgkPanelsWidget::~SgkPanelsWidget() {

@@ -17,14 +17,14 @@ namespace etb {
 class Session;
 class SgkBranchModel;
 
+// The merge's row of the operations' widgets: its panels on the reading view's page.
+OperationWidgets sgkWidgets();
+
 // The merge operation's panels on the reading view's page TSWeb: the wait panel PnlBekle and
 // the branch panel PnlFirmaSube (681 x 287, kept just above the bottom bar) holding a dock
 // site with the dock panel "Firma Ait Şubeler" (it can be dragged out to float and cannot be
 // closed; any docking hides the host panel), the branch grid and the two buttons with the red
 // note. The buttons and a double click on the grid run the operation's handlers.
-// The merge's row of the operations' widgets: its panels on the reading view's page.
-OperationWidgets sgkWidgets();
-
 class SgkPanelsWidget : public QObject, public SgkPanels {
     Q_OBJECT
 public:
@@ -45,6 +45,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The wait panel PnlBekle, hidden, on the page.
+    void makeWaitPanel();
+    // The host panel PnlFirmaSube, its dock site and the dock panel (docking it hides the host).
+    void makeHostPanel();
+    // The branch grid (read-only, one row selected, its hidden columns, the note shown when it
+    // is empty); a double click transfers the branch.
+    QTableView* makeGrid(QWidget* inner);
+    // The bottom bar: the fetch and the transfer buttons around the red note.
+    QWidget* makeBottomBar(QWidget* inner);
     void place();
     void fitColumns();
 

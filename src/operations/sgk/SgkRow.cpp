@@ -1,3 +1,5 @@
+#include "operations/sgk/SgkRow.h"
+
 #include "operations/Registry.h"
 #include "operations/sgk/SgkMerge.h"
 #include "operations/sgk/SgkStatements.h"

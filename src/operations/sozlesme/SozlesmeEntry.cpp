@@ -5,7 +5,7 @@
 #include "runtime/Timing.h"
 #include "session/Session.h"
 #include "login/LoginFlow.h"
-#include "session/Evidence.h"
+#include "session/RunFailure.h"
 #include "session/RunState.h"
 
 namespace etb {
@@ -62,8 +62,7 @@ void runContractForm(Session& session, ContractForm form) {
     const IndicatorsRunning indicators(session.s.ui);
 
     // Log in; the prologue maximizes the form and brings the operation's view to the front.
-    loginFlow(session).pr_OturumAc();
-    if (!loginFlow(session).gGirisBasarili)
+    if (!loginFlow(session).pr_OturumAc().loggedIn())
         return;
 
     // The menu item, then the form's entry, both within one wait budget started at the menu
@@ -84,7 +83,7 @@ void runContractForm(Session& session, ContractForm form) {
     QVector<FillStep> filled;
     QStringList notDone;
     for (const ContractRead read : contractReads(form)) {
-        readInto(session.s.db, read, runState(session).gKlavuz, &values);
+        readInto(session.s.db, read, runState(session).gKlavuz(), &values);
         for (const FillStep& step : blockSteps(form, read, values)) {
             if (!performFillStep(driver, step))
                 notDone << step.name;
@@ -106,14 +105,15 @@ void runContractForm(Session& session, ContractForm form) {
             notDone << step.name;
     }
     if (!notDone.isEmpty()) {
-        keepEvidence(session, QStringLiteral("the contract form: fields that did not take their value: ") +
-                             notDone.join(QStringLiteral(", ")));
-        BilgiMesaji(session.s.dialogs, QStringLiteral("Formda şu alanlar doldurulamadı: ") +
-                                           notDone.join(QStringLiteral(", ")) +
-                                           QStringLiteral(". Lütfen bu alanları sitede tamamlayınız."));
+        sayFailure(session, goesOn(FailureKind::NotTaken,
+                                   QStringLiteral("the contract form: fields that did not take their value: ") +
+                                       notDone.join(QStringLiteral(", ")),
+                                   QString(),
+                                   QStringLiteral("Formda şu alanlar doldurulamadı: ") + notDone.join(QStringLiteral(", ")) +
+                                       QStringLiteral(". Lütfen bu alanları sitede tamamlayınız.")));
     }
     // The form stays on screen; the person reviews and submits it on the site.
-    runState(session).pageHandedOver = true;
+    runState(session).handOverPage();
 }
 
 bool performFillStep(SiteDriver& driver, const FillStep& step) {

@@ -4,12 +4,6 @@
 namespace etb {
 
 class Session;
-struct OperationRow;
-
-// The rows of the three contract entries in the operations table.
-const OperationRow& sozlesmeDefterRow();
-const OperationRow& sozlesmeSorumlulukRow();
-const OperationRow& meslekOdalariRow();
 class SiteDriver;
 
 // The three contract operations: each logs in, reaches its form through the menu, fills it

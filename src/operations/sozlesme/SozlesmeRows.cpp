@@ -1,3 +1,5 @@
+#include "operations/sozlesme/SozlesmeRows.h"
+
 #include "operations/Registry.h"
 #include "operations/sozlesme/SozlesmeEntry.h"
 #include "operations/sozlesme/SozlesmeStatements.h"

@@ -1,4 +1,5 @@
 #include "operations/tebligat/TebligatCheck.h"
+#include "operations/tebligat/TebligatRecord.h"
 
 #include "operations/Documents.h"
 #include "operations/tebligat/TebligatState.h"
@@ -7,7 +8,7 @@
 #include "operations/tebligat/TebligatMenuRows.h"
 #include "browser/ReadingView.h"
 #include "login/LoginFlow.h"
-#include "session/Evidence.h"
+#include "session/RunFailure.h"
 #include "session/RunState.h"
 
 #include <QDir>
@@ -85,17 +86,26 @@ QString withError(const QString& text, const QString& lastError) {
 
 void BtnETebligatKontrolClick(Session& session) {
     const IndicatorsRunning indicators(session.s.ui);
+    // What the check does is shown from the login to the hand-back: the form is hidden meanwhile.
+    TebligatState& st = tebligatState(session);
+    RunProgress progress(session.s.progress, session.s.waiter);
+    st.progress = &progress;
+    struct Shown {
+        TebligatState& st;
+        ~Shown() { st.progress = nullptr; }
+    } shown{st};
+    progress.stage(QStringLiteral("Sisteme giriş yapılıyor…"));
 
     // Log in; on failure the prologue has said what there is to say.
-    loginFlow(session).pr_OturumAc();
-    if (!loginFlow(session).gGirisBasarili)
+    if (!loginFlow(session).pr_OturumAc().loggedIn())
         return;
 
     // From here on the form is hidden: however the run ends, the form is closed.
     const FormClosedAtEnd closeAtEnd(session.s.ui);
 
     // The e-notification menu item, then its click.
-    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::tebligatMenu()) || runState(session).gHataOlustu)
+    progress.stage(QStringLiteral("Tebligatlar sayfası açılıyor…"));
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::tebligatMenu()) || runState(session).gHataOlustu())
         return;
     // The notification page is there once its "Okunan Tebligatlar" tab shows.
     if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::tebligatOkunan()))
@@ -104,6 +114,7 @@ void BtnETebligatKontrolClick(Session& session) {
     session.s.ui.setActivePage(Page::TSWeb);
     session.pr_LogYaz(QStringLiteral("Tebligatlar sayfasına ulaşıldı."));
     session.pr_SureBekle(Pause::NotificationPage);
+    progress.stage(QStringLiteral("Tebligat listesi okunuyor…"));
     // The list comes from the site after its page: nothing is concluded (not even that there
     // is nothing) before the site's list stands on the page.
     QString lastError;
@@ -112,9 +123,9 @@ void BtnETebligatKontrolClick(Session& session) {
                            "bulunamadı.\")"),
             Pause::ListLimit, polled([&session] { return tebligatListAnswered(session); }, &lastError))) {
         const QString text = QStringLiteral("Tebligat listesi sayfada belirmedi; tebligatlar kontrol edilemedi.");
-        session.pr_LogYaz(withError(text, lastError));
-        keepEvidence(session, QStringLiteral("BtnETebligatKontrolClick: the notification list never came"));
-        BilgiMesaji(session.s.dialogs, text + QStringLiteral(" Lütfen daha sonra tekrar deneyiniz."));
+        sayFailure(session, goesOn(FailureKind::NotThere,
+                                   QStringLiteral("BtnETebligatKontrolClick: the notification list never came"),
+                                   withError(text, lastError), text + QStringLiteral(" Lütfen daha sonra tekrar deneyiniz.")));
         return;
     }
     // The message pop-up after login.
@@ -130,6 +141,85 @@ void BtnETebligatKontrolClick(Session& session) {
     pr_ETebligatKontrolIslemleri(session);
 }
 
+namespace {
+
+// Opening an envelope is the site's evidence that the notification was read, and its deadlines
+// start: nothing is opened unless its document can be saved. False, said aloud, when the data
+// folder takes no file; the rows then go to the host without documents, each under its
+// document's own name.
+bool dataFolderReady(Session& session) {
+    QString reason;
+    if (dataFolderTakesFiles(runState(session).gAnaDizin(), &reason))
+        return true;
+    const QString folder = QDir::toNativeSeparators(runState(session).gAnaDizin());
+    RunFailure refused = goesOn(FailureKind::NotTaken, QStringLiteral("the data folder takes no file: ") + folder,
+                               QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor: ") + folder +
+                                   QStringLiteral(" (") + reason + QStringLiteral("). Zarflar açılmadı."),
+                               QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor:\r\n") + folder +
+                                   QStringLiteral("\r\n") + reason +
+                                   QStringLiteral("\r\nHiçbir zarf açılmadı; tebligatlarınız okunmamış kaldı."));
+    refused.keepsEvidence = false;
+    sayFailure(session, refused);
+    TebligatState& st = tebligatState(session);
+    for (TebligatRow& row : st.MemTebligatList.rows())
+        row.BELGE_FILE_NAME = documentName(row).left(50);
+    return false;
+}
+
+// The document of row i: its button clicked in the acting view, its download event awaited
+// (one that comes later than that is not taken for the next row) and the document saved. False
+// when it is not on disk.
+bool downloadDocument(Session& session, int i) {
+    TebligatState& st = tebligatState(session);
+    st.MemTebligatList.setCurrent(i);
+    showNotification(st, i);
+    struct StopWaiting {
+        int& row;
+        ~StopWaiting() { row = -1; }
+    } stopWaiting{st.downloadWaitingRow};
+
+    // The click of the acting view, with its pause before it. The row starts waiting only when
+    // its own button is clicked: a download that the previous row's button starts late, during
+    // the pause, is then nobody's and is ignored.
+    const QString button = st.MemTebligatList.rows()[i].BELGE_INDIR_BUTON_NAME;
+    session.s.ui.setActivePage(Page::TSChrom);
+    session.pr_SureBekle(Pause::ChromClick);
+    st.downloadEventArrived = false;
+    st.downloadWaitingRow = i;
+    session.driver.CodeStr = ChromScripts::clickById(button);
+    session.driver.runChromScript(session.driver.CodeStr);
+    // The pause after the button, in which its download event normally arrives; a slow site's
+    // event is then awaited within the limit counted from the click.
+    const qint32 clicked = session.s.waiter.now();
+    session.pr_SureBekle(Pause::DownloadEvent);
+    session.s.waiter.waitForFrom(
+        clicked, QStringLiteral("pr_ETebligatKontrolIslemleri: the download of the document button \"%1\"").arg(button),
+        Pause::DownloadEventLimit, [&st] { return st.downloadEventArrived; });
+    st.downloadWaitingRow = -1;
+
+    TebligatRow& row = st.MemTebligatList.rows()[i];
+    const QString name = documentName(row);
+    if (row.BELGE_URL.trimmed().isEmpty()) {
+        // The button started no download: the document is not on disk, which the host must
+        // learn just as it learns of a failed download. With no suggested name, the row keeps
+        // the document's own name.
+        sayFailure(session, goesOn(FailureKind::NotThere,
+                                   QStringLiteral("the notification download: no download started for ") + name,
+                                   QLatin1Char('"') + name + QStringLiteral("\" isimli tebligat için indirme başlamadı.")));
+        row.BELGE_FILE_NAME = name.left(50);
+        return false;
+    }
+    const QString result = fn_BelgeIndir(session, row.BELGE_URL, name);
+    if (result == kFailed)
+        return false;
+    TebligatRow& saved = st.MemTebligatList.rows()[i];
+    saved.BELGE_YOLU = result.left(250);
+    saved.BELGE_FILE_NAME = name.left(50);
+    return true;
+}
+
+} // namespace
+
 void pr_ETebligatKontrolIslemleri(Session& session) {
     TebligatState& st = tebligatState(session);
     session.pr_LogYaz(QStringLiteral("Okunmamamış E Tebligatlar varmı kontrol işlemine başlandı."));
@@ -144,85 +234,24 @@ void pr_ETebligatKontrolIslemleri(Session& session) {
     // check runs) must tell the host that documents are missing: envelopes opened from now
     // on count as read on the site.
     st.gETebligatIndirilemedi = true;
-    bool anyFailed = false;
     session.driver.gButtonList.clear();
-
-    // Opening an envelope is the site's evidence that the notification was read, and its
-    // deadlines start: nothing is opened unless its document can be saved.
-    QString reason;
-    if (!dataFolderTakesFiles(runState(session).gAnaDizin, &reason)) {
-        const QString folder = QDir::toNativeSeparators(runState(session).gAnaDizin);
-        session.pr_LogYaz(QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor: ") + folder +
-                  QStringLiteral(" (") + reason + QStringLiteral("). Zarflar açılmadı."));
-        BilgiMesaji(session.s.dialogs, QStringLiteral("Tebligat belgelerinin kaydedileceği klasöre yazılamıyor:\r\n") +
-                                   folder + QStringLiteral("\r\n") + reason +
-                                   QStringLiteral("\r\nHiçbir zarf açılmadı; tebligatlarınız okunmamış kaldı."));
-        // The rows go to the host without documents, each under its document's own name.
-        for (TebligatRow& row : st.MemTebligatList.rows())
-            row.BELGE_FILE_NAME = documentName(row).left(50);
+    if (!dataFolderReady(session))
         return;
-    }
 
     // Envelope phase.
     for (int i = 0; i < st.MemTebligatList.count(); ++i) {
         st.MemTebligatList.setCurrent(i);
+        showNotification(st, i);
         pr_ZarfAc(session, st.MemTebligatList.rows()[i].ZARF_INDIR_BUTON_NAME);
     }
 
-    // The documents of the opened envelopes.
+    // The documents of the opened envelopes, each row in its turn.
+    showStage(st, QStringLiteral("Tebligat belgeleri listeleniyor…"));
     pr_GetETebligatList(session, true);
     st.MemTebligatList.first();
-
-    // Download phase: each row waits for the download event of its own button; an event
-    // that comes later than that is not taken for the next row.
-    for (int i = 0; i < st.MemTebligatList.count(); ++i) {
-        st.MemTebligatList.setCurrent(i);
-        struct StopWaiting {
-            int& row;
-            ~StopWaiting() { row = -1; }
-        } stopWaiting{st.downloadWaitingRow};
-
-        // The click of the acting view, with its pause before it. The row starts waiting only
-        // when its own button is clicked: a download that the previous row's button starts
-        // late, during the pause, is then nobody's and is ignored.
-        session.s.ui.setActivePage(Page::TSChrom);
-        session.pr_SureBekle(Pause::ChromClick);
-        st.downloadEventArrived = false;
-        st.downloadWaitingRow = i;
-        session.driver.CodeStr = ChromScripts::clickById(st.MemTebligatList.rows()[i].BELGE_INDIR_BUTON_NAME);
-        session.driver.runChromScript(session.driver.CodeStr);
-        // The pause after the button, in which its download event normally arrives; a slow
-        // site's event is then awaited within the limit counted from the click.
-        const qint32 clicked = session.s.waiter.now();
-        session.pr_SureBekle(Pause::DownloadEvent);
-        session.s.waiter.waitForFrom(clicked, QStringLiteral("pr_ETebligatKontrolIslemleri: the download of the document button "
-                                                "\"%1\"")
-                                     .arg(st.MemTebligatList.rows()[i].BELGE_INDIR_BUTON_NAME),
-                                 Pause::DownloadEventLimit, [&st] { return st.downloadEventArrived; });
-        st.downloadWaitingRow = -1;
-
-        TebligatRow& row = st.MemTebligatList.rows()[i];
-        const QString name = documentName(row);
-        QString result;
-        if (!row.BELGE_URL.trimmed().isEmpty()) {
-            result = fn_BelgeIndir(session, row.BELGE_URL, name);
-        } else {
-            // The button started no download: the document is not on disk, which the host
-            // must learn just as it learns of a failed download. With no suggested name, the
-            // row keeps the document's own name.
-            session.pr_LogYaz(QLatin1Char('"') + name + QStringLiteral("\" isimli tebligat için indirme başlamadı."));
-            keepEvidence(session, QStringLiteral("the notification download: no download started for ") + name);
-            row.BELGE_FILE_NAME = name.left(50);
-            result = kFailed;
-        }
-        if (result == kFailed) {
-            anyFailed = true;
-        } else {
-            TebligatRow& r = st.MemTebligatList.rows()[i];
-            r.BELGE_YOLU = result.left(250);
-            r.BELGE_FILE_NAME = name.left(50);
-        }
-    }
+    bool anyFailed = false;
+    for (int i = 0; i < st.MemTebligatList.count(); ++i)
+        anyFailed = !downloadDocument(session, i) || anyFailed;
     st.gETebligatIndirilemedi = anyFailed;
     session.pr_LogYaz(QStringLiteral("Okunmamamış E Tebligatlar varmı kontrol işlemine tamamlandı."));
 }
@@ -264,10 +293,10 @@ void pr_ZarfAc(Session& session, const QString& id) {
                 return popupShows(session.s.web, confirmClass, confirmWords) || tebligatDocumentListed(session, id);
             }, &lastError));
         if (!answered) {
-            session.pr_LogYaz(withError(QStringLiteral("Zarf açılamadı (") + id +
-                                            QStringLiteral("): site zarfa cevap vermedi."),
-                                        lastError));
-            keepEvidence(session, QStringLiteral("pr_ZarfAc: the site's answer to the envelope ") + id);
+            sayFailure(session, goesOn(FailureKind::NotThere, QStringLiteral("pr_ZarfAc: the site's answer to the envelope ") + id,
+                                       withError(QStringLiteral("Zarf açılamadı (") + id +
+                                                     QStringLiteral("): site zarfa cevap vermedi."),
+                                                 lastError)));
             return;
         }
         answer(confirmClass, confirmWords, QStringLiteral("Kabul Et ve Oku"));
@@ -275,16 +304,17 @@ void pr_ZarfAc(Session& session, const QString& id) {
         if (!session.s.waiter.waitFor(
                 QStringLiteral("pr_ZarfAc: the document of the envelope \"%1\" listed after its opening").arg(id),
                 Pause::ListLimit, polled([&] { return tebligatDocumentListed(session, id); }, &lastError))) {
-            session.pr_LogYaz(withError(QStringLiteral("Zarf açılamadı (") + id +
-                                            QStringLiteral("): belgesi listede belirmedi."),
-                                        lastError));
-            keepEvidence(session, QStringLiteral("pr_ZarfAc: the document of the envelope ") + id);
+            sayFailure(session, goesOn(FailureKind::NotThere, QStringLiteral("pr_ZarfAc: the document of the envelope ") + id,
+                                       withError(QStringLiteral("Zarf açılamadı (") + id +
+                                                     QStringLiteral("): belgesi listede belirmedi."),
+                                                 lastError)));
             return;
         }
         answer(QStringLiteral("cs-popup-window iv"), QStringLiteral("BaşarılıxZarf açma işlemi başarıyla tamamlandı"),
                QStringLiteral("Tamam"));
     } catch (const DomError& e) {
-        session.pr_LogYaz(QStringLiteral("Zarf açılamadı (") + id + QStringLiteral("): ") + QString::fromUtf8(e.what()));
+        sayFailure(session, goesOn(FailureKind::PageError, QStringLiteral("pr_ZarfAc: the envelope ") + id,
+                                   QStringLiteral("Zarf açılamadı (") + id + QStringLiteral("): ") + QString::fromUtf8(e.what())));
     }
 }
 

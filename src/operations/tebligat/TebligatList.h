@@ -33,7 +33,6 @@ public:
     int current() const { return current_; }
     void setCurrent(int row) { current_ = (row >= 0 && row < count()) ? row : current_; }
     void first() { current_ = rows_.isEmpty() ? -1 : 0; }
-    TebligatRow* currentRow() { return current_ >= 0 && current_ < count() ? &rows_[current_] : nullptr; }
 
     // Appends a row, cutting each field to its size; the new row becomes current.
     void append(TebligatRow row);

@@ -5,8 +5,10 @@ namespace etb {
 
 // The e-notification check's menu-step instances, kept as data.
 namespace MenuSteps {
-const MenuStep& tebligatMenu();          // e-notifications, step 1
-const MenuStep& tebligatOkunan();        // e-notifications, step 2 (wait only)
+// Waits for the "E-Tebligat İşlemleri" item of the site's menu and clicks it in the acting view.
+const MenuStep& tebligatMenu();
+// Waits for the notification page's "Okunan Tebligatlar" tab; no click.
+const MenuStep& tebligatOkunan();
 } // namespace MenuSteps
 
 } // namespace etb

@@ -1,4 +1,4 @@
-#include "operations/tebligat/TebligatCheck.h"
+#include "operations/tebligat/TebligatRecord.h"
 
 #include "operations/Documents.h"
 #include "operations/tebligat/TebligatState.h"

@@ -1,5 +1,8 @@
+#include "operations/tebligat/TebligatRow.h"
+
 #include "operations/Registry.h"
 #include "operations/tebligat/TebligatCheck.h"
+#include "operations/tebligat/TebligatRecord.h"
 #include "operations/tebligat/TebligatState.h"
 #include "operations/tebligat/TebligatStatements.h"
 #include "operations/tebligat/TebligatPending.h"

@@ -55,8 +55,7 @@ void readTotal(Session& session) {
 
 void debtStatusClick(Session& session) {
     const IndicatorsRunning indicators(session.s.ui);
-    loginFlow(session).pr_OturumAc();
-    if (!loginFlow(session).gGirisBasarili)
+    if (!loginFlow(session).pr_OturumAc().loggedIn())
         return;
     // From here on the form is hidden: however the run ends, the form is closed.
     const FormClosedAtEnd closeAtEnd(session.s.ui);

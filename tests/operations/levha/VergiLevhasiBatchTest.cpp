@@ -94,8 +94,8 @@ Outcome runBatch(ToolRun& run, const QString& keys, const QString& year) {
     out.closed = run.waitClosed(90000);
     watch.stop();
     out.progressShownAtEnd = !progress || progress->isVisible();
-    // A late plate has its moment to arrive and be dropped.
-    run.waitUntil([] { return false; }, 1500);
+    // A late plate has its moment to arrive; the files taken below show it was dropped.
+    etb::test::nothingHappensWithin(1500, "a late plate saved after the close");
     out.log = run.logLines();
     if (QWidget* page = run.form().pageWidget(etb::Page::TSChrom))
         if (auto* view = page->findChild<QWebEngineView*>())
@@ -234,7 +234,7 @@ TEST_P(VergiLevhasiBatch, Runs) {
     const BatchCase& c = GetParam();
     ToolRun run(scale());
     ASSERT_TRUE(run.startSite(plateScenario(c.site))) << str(run.site.errorString());
-    ASSERT_TRUE(addCompanies(run, kCompanies));
+    ASSERT_TRUE(addCompanies(run.generalDb(), kCompanies));
     const Outcome out = runBatch(run, QString::fromUtf8(c.keys), QString::fromUtf8(c.year));
     ASSERT_TRUE(out.closed) << str(out.log.join(QLatin1Char('\n')));
 
@@ -416,7 +416,7 @@ TEST(VergiLevhasiBatchEvidence, IsTheRunsOwnCompanysAndNamesTheListedOneThatFail
     ASSERT_TRUE(run.startSite(plateScenario([](QJsonObject& l) {
         l.insert(QStringLiteral("queryDelaysMs"), QJsonArray{0, 0, 600000, 600000});
     }))) << str(run.site.errorString());
-    ASSERT_TRUE(addCompanies(run, kCompanies));
+    ASSERT_TRUE(addCompanies(run.generalDb(), kCompanies));
     const QString own = run.arguments(QStringLiteral("EVergiLevhasi")).at(7);
     ASSERT_NE(own, QStringLiteral("11"));
     const Outcome out = runBatch(run, QStringLiteral("10|11"), QStringLiteral("2019"));
@@ -441,7 +441,7 @@ TEST(VergiLevhasiBatchLate, SlowPlateDoesNotLandUnderTheNextCompany) {
     ASSERT_TRUE(run.startSite(plateScenario([delay](QJsonObject& l) {
         setPlateKey(l, 0, 1, QStringLiteral("downloadDelayMs"), delay);
     }))) << str(run.site.errorString());
-    ASSERT_TRUE(addCompanies(run, kCompanies));
+    ASSERT_TRUE(addCompanies(run.generalDb(), kCompanies));
     const Outcome out = runBatch(run, QStringLiteral("10|11"), QStringLiteral("2018"));
     ASSERT_TRUE(out.closed);
     const QString log = out.log.join(QLatin1Char('\n'));
@@ -462,7 +462,7 @@ TEST(VergiLevhasiBatchLate, SlowPlateDoesNotLandUnderTheNextCompany) {
 TEST(VergiLevhasiBatchSave, APlateThatCannotBeSavedIsLoggedAsEveryDocument) {
     ToolRun run(scale());
     ASSERT_TRUE(run.startSite(plateScenario({}))) << str(run.site.errorString());
-    ASSERT_TRUE(addCompanies(run, kCompanies));
+    ASSERT_TRUE(addCompanies(run.generalDb(), kCompanies));
     ASSERT_TRUE(QDir().mkpath(run.dataDir()));
     QFile blocker(run.dataDir() + QStringLiteral("eVergi_Levhaları"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -486,7 +486,7 @@ TEST(VergiLevhasiBatchMenu, AMenuItemThatNeverComesIsSaidAloud) {
     QJsonObject scenario = plateScenario({});
     scenario.insert(QStringLiteral("menuDelayMs"), QJsonObject{{QStringLiteral("E-Vergi Levhası"), 600000}});
     ASSERT_TRUE(run.startSite(scenario)) << str(run.site.errorString());
-    ASSERT_TRUE(addCompanies(run, kCompanies));
+    ASSERT_TRUE(addCompanies(run.generalDb(), kCompanies));
     const Outcome out = runBatch(run, QStringLiteral("10"), QStringLiteral("2019"));
     ASSERT_TRUE(out.closed);
     EXPECT_TRUE(out.log.contains(QStringLiteral("Beklenen öğe sayfada belirmedi: \"E-Vergi Levhası\"; işlem sonlandırıldı.")))

@@ -4,6 +4,7 @@
 // and what the run must leave in kdvy.
 #include "app/MainForm.h"
 #include "session/Session.h"
+#include "support/SiteLogin.h"
 #include "support/ToolRun.h"
 #include "login/LoginFlow.h"
 #include "session/RunState.h"
@@ -49,15 +50,8 @@ QJsonObject periods() {
 }
 
 QJsonObject scenario(const QJsonObject& pos, const QJsonObject& extra) {
-    QJsonObject s{
-        {QStringLiteral("captcha"), QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("code"), QStringLiteral("K7P2M")}}},
-        {QStringLiteral("user"), QJsonObject{{QStringLiteral("kullaniciKodu"), QStringLiteral("12345678")},
-                                             {QStringLiteral("parola"), QStringLiteral("Parola.2024")},
-                                             {QStringLiteral("sifre"), QStringLiteral("Sifre.2024")},
-                                             {QStringLiteral("unvan"), QStringLiteral("ÖRNEK GIDA SANAYİ VE TİCARET A.Ş.")}}},
-        {QStringLiteral("messagePopup"), false},
-        {QStringLiteral("notifications"), QJsonArray{}},
-        {QStringLiteral("pos"), pos}};
+    QJsonObject s =
+        etb::test::loginScenario(QStringLiteral("ÖRNEK GIDA SANAYİ VE TİCARET A.Ş."), {{QStringLiteral("pos"), pos}});
     for (auto it = extra.begin(); it != extra.end(); ++it)
         s.insert(it.key(), it.value());
     return s;
@@ -219,7 +213,7 @@ TEST_P(PosQuery, WritesTheMonthsTotalOrNothing) {
         for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("menu")))
             menuClicked = menuClicked || e.value(QStringLiteral("item")).toString() == QStringLiteral("Mükellef Dosyası");
         EXPECT_TRUE(menuClicked);
-        EXPECT_TRUE(runState(run.session()).gHataOlustu);
+        EXPECT_TRUE(runState(run.session()).gHataOlustu());
         // The element waited for, in the log and in the message.
         const QString element = QString::fromUtf8(c.said);
         EXPECT_TRUE(log.contains(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + element +
@@ -229,7 +223,7 @@ TEST_P(PosQuery, WritesTheMonthsTotalOrNothing) {
         break;
     }
     case End::LoginRefused:
-        EXPECT_FALSE(loginFlow(run.session()).gGirisBasarili);
+        EXPECT_FALSE(loginFlow(run.session()).gGirisBasarili());
         EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("menu")).isEmpty());
         ASSERT_EQ(dialogs.size(), 1);
         EXPECT_TRUE(dialogs.first().startsWith(c.extra.value(QStringLiteral("loginAlert")).toString()));

@@ -7,25 +7,25 @@
 #include "operations/sgk/SgkState.h"
 #include "runtime/Timing.h"
 #include "session/Session.h"
+#include "operations/sgk/SgkKit.h"
+#include "support/HostDbFiles.h"
+#include "support/SiteLogin.h"
 #include "support/ToolRun.h"
 #include "login/LoginFlow.h"
 #include "session/RunState.h"
 
 #include <QDockWidget>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 #include <QTest>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
+
+using sgktest::taxpayerPicked;
 
 QJsonObject sgkScenario(const QJsonObject& changes) {
     QJsonObject sgk{
@@ -39,35 +39,28 @@ QJsonObject sgkScenario(const QJsonObject& changes) {
         {QStringLiteral("popupAutoCloseMs"), 600}};
     for (auto it = changes.begin(); it != changes.end(); ++it)
         sgk.insert(it.key(), it.value());
-    return {{QStringLiteral("captcha"), QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("code"), QStringLiteral("K7P2M")}}},
-            {QStringLiteral("user"), QJsonObject{{QStringLiteral("kullaniciKodu"), QStringLiteral("12345678")},
-                                                 {QStringLiteral("parola"), QStringLiteral("Parola.2024")},
-                                                 {QStringLiteral("sifre"), QStringLiteral("Sifre.2024")},
-                                                 {QStringLiteral("unvan"), QStringLiteral("SMMM AYŞE ÇELİK")}}},
-            {QStringLiteral("messagePopup"), false},
-            {QStringLiteral("notifications"), QJsonArray{}},
-            {QStringLiteral("sgk"), sgk}};
+    return etb::test::loginScenario(QStringLiteral("SMMM AYŞE ÇELİK"), {{QStringLiteral("sgk"), sgk}});
 }
 
 // The company 2234567890: its main record and two branches, the second without a
 // subcontractor number and with the province stored as 6; a second copy of the first branch.
-void addBranches(const QString& talpogenel) {
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        c.setDatabaseName(talpogenel);
-        ASSERT_TRUE(c.open());
-        QSqlQuery q(c);
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "INSERT INTO FirmalarListesi (klavuz, subeno, subea, vergino, Edit3, isyeri_kodu, sek, mes, sube2, sssk, "
-            "sssn, ik, aracikodu) VALUES "
-            "('00200', 1, 'Merkez', '2234567890', '', '1', '4', '0101', '01', '02', '0000001', '006', '001'),"
-            "('00200', 2, 'Depo', '2234567890', '', '2', '4', '0102', '11', '12', '0000002', '034', '002'),"
-            "('00200', 3, 'Mağaza', '2234567890', '', '2', '4', '0103', '21', '22', '0000003', '6', NULL),"
-            "('00201', 2, 'Depo', '2234567890', '', '2', '4', '0102', '11', '12', '0000002', '034', '002')")))
-            << q.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase(name);
+::testing::AssertionResult addBranches(ToolRun& run) {
+    return etb::test::addCompanyRows(
+        run.generalDb(),
+        QStringLiteral("klavuz, subeno, subea, vergino, Edit3, isyeri_kodu, sek, mes, sube2, sssk, sssn, ik, aracikodu"),
+        QStringLiteral("('00200', 1, 'Merkez', '2234567890', '', '1', '4', '0101', '01', '02', '0000001', '006', '001'),"
+                       "('00200', 2, 'Depo', '2234567890', '', '2', '4', '0102', '11', '12', '0000002', '034', '002'),"
+                       "('00200', 3, 'Mağaza', '2234567890', '', '2', '4', '0103', '21', '22', '0000003', '6', NULL),"
+                       "('00201', 2, 'Depo', '2234567890', '', '2', '4', '0102', '11', '12', '0000002', '034', '002')"));
+}
+
+// After a confirmed save: the next new record with its selection window (their calls reach the
+// site soon after the save).
+::testing::AssertionResult nextRecordAfterTheSave(ToolRun& run) {
+    return run.waitUntil("the next new record with its taxpayer selection window", [&] {
+        return run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() == 2 &&
+               run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size() == 2;
+    }, 5000);
 }
 
 QPushButton* button(etb::SgkPanelsWidget* panels, const char* name) {
@@ -77,7 +70,7 @@ QPushButton* button(etb::SgkPanelsWidget* panels, const char* name) {
 TEST(SgkMerge, BranchesListedAndTransferredOneAfterAnother) {
     ToolRun run(0.05);
     ASSERT_TRUE(run.startSite(sgkScenario({})));
-    addBranches(QFileInfo(run.companyDb()).absolutePath() + QStringLiteral("/talpogenel.db"));
+    ASSERT_TRUE(addBranches(run));
     ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("VergiNoSgkBirlestir"))));
     auto* panels = dynamic_cast<etb::SgkPanelsWidget*>(etb::sgkState(run.session()).panels);
     ASSERT_NE(panels, nullptr);
@@ -87,7 +80,8 @@ TEST(SgkMerge, BranchesListedAndTransferredOneAfterAnother) {
     run.press(etb::Control("BtnVergiNoSgkBirlestir"));
     EXPECT_TRUE(panels->hostPanel()->isVisible());
     EXPECT_FALSE(panels->waitPanel()->isVisible());
-    EXPECT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size() == 1; }, 5000));
+    EXPECT_TRUE(run.waitUntil("the taxpayer selection window opened",
+                              [&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size() == 1; }, 5000));
     EXPECT_EQ(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size(), 1);
 
     // Before the person picked the taxpayer: the message, the grid stays empty.
@@ -95,8 +89,7 @@ TEST(SgkMerge, BranchesListedAndTransferredOneAfterAnother) {
     EXPECT_TRUE(run.dialogs.texts().contains(QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı.")));
     EXPECT_EQ(panels->grid()->model()->rowCount(), 0);
 
-    ASSERT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).size() == 1; }));
-    run.waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(taxpayerPicked(run));
     button(panels, "BtnFirmaSubeleriniGetir")->click();
     QAbstractItemModel* model = panels->grid()->model();
     ASSERT_EQ(model->rowCount(), 3);
@@ -123,8 +116,7 @@ TEST(SgkMerge, BranchesListedAndTransferredOneAfterAnother) {
     // Province 6 matches no option 006: the list keeps its choice; the fifth input is left.
     EXPECT_EQ(fields, (QStringList{"3", "2", "21", "22", "0000003", "000", "", ""}));
     // Confirmed: the next record with the selection window (their calls reach the site soon after).
-    EXPECT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() == 2; }, 5000));
-    EXPECT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size() == 2; }, 5000));
+    EXPECT_TRUE(nextRecordAfterTheSave(run));
 
     run.press(etb::Ctl::BtnKapat);
     EXPECT_TRUE(run.waitClosed());
@@ -135,14 +127,13 @@ TEST(SgkMerge, BranchesListedAndTransferredOneAfterAnother) {
 TEST(SgkMerge, ClosingTheToolDuringTheWatchEndsIt) {
     ToolRun run(0.05);
     ASSERT_TRUE(run.startSite(sgkScenario({{QStringLiteral("popupAutoCloseMs"), 0}})));
-    addBranches(QFileInfo(run.companyDb()).absolutePath() + QStringLiteral("/talpogenel.db"));
+    ASSERT_TRUE(addBranches(run));
     ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("VergiNoSgkBirlestir"))));
     auto* panels = dynamic_cast<etb::SgkPanelsWidget*>(etb::sgkState(run.session()).panels);
     ASSERT_NE(panels, nullptr);
     run.typeCode(run.captchaCode());
     run.press(etb::Control("BtnVergiNoSgkBirlestir"));
-    ASSERT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).size() == 1; }));
-    run.waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(taxpayerPicked(run));
     button(panels, "BtnFirmaSubeleriniGetir")->click();
     ASSERT_EQ(panels->grid()->model()->rowCount(), 3);
 
@@ -230,27 +221,16 @@ TEST_P(SgkTransfer, TheChosenRowReachesTheForm) {
     const TransferCase& c = GetParam();
     ToolRun run(0.05);
     ASSERT_TRUE(run.startSite(sgkScenario(c.changes)));
-    {
-        const QString name = QUuid::createUuid().toString();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(QFileInfo(run.companyDb()).absolutePath() + QStringLiteral("/talpogenel.db"));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO FirmalarListesi (klavuz, subeno, subea, vergino, Edit3, "
-                                              "isyeri_kodu, sek, mes, sube2, sssk, sssn, ik, aracikodu) VALUES ") +
-                               QString::fromUtf8(c.rows)))
-                << q.lastError().text().toStdString();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
+    ASSERT_TRUE(etb::test::addCompanyRows(
+        run.generalDb(),
+        QStringLiteral("klavuz, subeno, subea, vergino, Edit3, isyeri_kodu, sek, mes, sube2, sssk, sssn, ik, aracikodu"),
+        QString::fromUtf8(c.rows)));
     ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("VergiNoSgkBirlestir"))));
     auto* panels = dynamic_cast<etb::SgkPanelsWidget*>(etb::sgkState(run.session()).panels);
     ASSERT_NE(panels, nullptr);
     run.typeCode(run.captchaCode());
     run.press(etb::Control("BtnVergiNoSgkBirlestir"));
-    ASSERT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).size() == 1; }));
-    run.waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(taxpayerPicked(run));
     button(panels, "BtnFirmaSubeleriniGetir")->click();
 
     // The person sees the grid and its buttons inside the shown branch panel.
@@ -281,7 +261,8 @@ TEST_P(SgkTransfer, TheChosenRowReachesTheForm) {
         panels->grid()->selectRow(row);
         button(panels, "BtnSubeBilgisiniAktar")->click();
     }
-    ASSERT_TRUE(run.waitUntil([&] { return !run.site.eventsOfKind(QStringLiteral("sgk-save")).isEmpty(); }, 5000));
+    ASSERT_TRUE(run.waitUntil("the transferred branch saved on the site",
+                              [&] { return !run.site.eventsOfKind(QStringLiteral("sgk-save")).isEmpty(); }, 5000));
     const auto saves = run.site.eventsOfKind(QStringLiteral("sgk-save"));
     ASSERT_EQ(saves.size(), 1);
     QStringList fields;
@@ -290,11 +271,13 @@ TEST_P(SgkTransfer, TheChosenRowReachesTheForm) {
     EXPECT_EQ(fields, c.fields);
 
     if (c.nextRecord) {
-        EXPECT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() == 2; }, 5000));
-        EXPECT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size() == 2; }, 5000));
+        EXPECT_TRUE(nextRecordAfterTheSave(run));
     } else {
         // The answer window has closed by itself; nothing follows it.
-        run.waitUntil([] { return false; }, 1500);
+        EXPECT_TRUE(etb::test::nothingHappensWithin(1500, "a new record after the refused save", [&] {
+            return run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() > 1 ||
+                   run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size() > 1;
+        }));
         EXPECT_EQ(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size(), 1);
         EXPECT_EQ(run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size(), 1);
     }
@@ -335,7 +318,12 @@ TEST(SgkMerge, EmptyBirthMonthOnTheIdentityPageStartsNothing) {
     EXPECT_LT(pressed.elapsed(), etb::scaled(etb::Pause::AfterLoginSent) / 2) << "the press waited";
     EXPECT_EQ(run.dialogs.texts(), QStringList{QStringLiteral("Doğum tarihi \"Ay\"nı giriniz.")});
     EXPECT_EQ(run.form().focusWidget(), run.form().control(etb::Ctl::EdtAy));
-    run.waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(etb::test::nothingHappensWithin(500, "a login or a step sent to the site after the refused check", [&] {
+        for (const char* kind : {"login", "login-rejected", "login-held", "menu", "sgk-new-record"})
+            if (!run.site.eventsOfKind(QString::fromLatin1(kind)).isEmpty())
+                return true;
+        return false;
+    }));
     for (const char* kind : {"login", "login-rejected", "login-held", "menu", "sgk-new-record"})
         EXPECT_TRUE(run.site.eventsOfKind(QString::fromLatin1(kind)).isEmpty()) << kind;
     EXPECT_FALSE(panels->waitPanel()->isVisible());
@@ -383,7 +371,7 @@ TEST_P(SgkMenuBudget, TheItemAndTheEntryShareOneWaitBudget) {
     run.press(etb::Control("BtnVergiNoSgkBirlestir"));
     const qint64 took = clock.elapsed();
 
-    EXPECT_TRUE(loginFlow(run.session()).gGirisBasarili);
+    EXPECT_TRUE(loginFlow(run.session()).gGirisBasarili());
     const QString entry = menu + QStringLiteral(" Yeni");
     if (c.reached)
         EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
@@ -399,18 +387,21 @@ TEST_P(SgkMenuBudget, TheItemAndTheEntryShareOneWaitBudget) {
     for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("logout")))
         loggedOut = loggedOut || e.value(QStringLiteral("known")).toBool();
     if (c.reached) {
-        EXPECT_FALSE(runState(run.session()).gHataOlustu);
+        EXPECT_FALSE(runState(run.session()).gHataOlustu());
         EXPECT_TRUE(panels->hostPanel()->isVisible());
-        EXPECT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() == 1; }, 5000));
+        EXPECT_TRUE(run.waitUntil("the new record within the budget",
+                                  [&] { return run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() == 1; }, 5000));
         EXPECT_FALSE(loggedOut);
         run.press(etb::Ctl::BtnKapat);
         EXPECT_TRUE(run.waitClosed());
     } else {
-        EXPECT_TRUE(runState(run.session()).gHataOlustu);
+        EXPECT_TRUE(runState(run.session()).gHataOlustu());
         EXPECT_GE(took, int(60000 * s));
         EXPECT_LT(took, int(67000 * s) + 4000) << "the run went on past the budget";
         EXPECT_FALSE(panels->hostPanel()->isVisible());
-        run.waitUntil([] { return false; }, 500);
+        EXPECT_TRUE(etb::test::nothingHappensWithin(500, "a new record after the budget ran out", [&] {
+            return !run.site.eventsOfKind(QStringLiteral("sgk-new-record")).isEmpty();
+        }));
         EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).isEmpty());
         EXPECT_TRUE(loggedOut) << "no safe logout";
         EXPECT_TRUE(run.logLines().contains(QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + entry +

@@ -1,29 +1,14 @@
 #include "operations/sozlesme/ContractKit.h"
 
-#include "app/MainForm.h"
-
-#include <QWebEnginePage>
-#include <QWebEngineView>
-
 namespace contractkit {
 
 const QStringList kDateFields = {QStringLiteral("sozlesmetarihi"), QStringLiteral("hizsozlesmetarihi")};
 
 QString formPage(ToolRun& run, etb::Page page) {
-    QWidget* w = run.form().pageWidget(page);
-    QWebEngineView* view = w ? w->findChild<QWebEngineView*>() : nullptr;
-    if (!view)
-        return {};
-    bool answered = false;
-    QString result;
-    view->page()->runJavaScript(QStringLiteral("(function(){var f=document.querySelector('[data-form]');"
-                                               "return f?f.getAttribute('data-form')+' '+f.getAttribute('data-page'):'';})()"),
-                                [&](const QVariant& v) {
-                                    result = v.toString();
-                                    answered = true;
-                                });
-    run.waitUntil([&] { return answered; }, 10000);
-    return result;
+    return run
+        .evaluate(page, QStringLiteral("(function(){var f=document.querySelector('[data-form]');"
+                                       "return f?f.getAttribute('data-form')+' '+f.getAttribute('data-page'):'';})()"))
+        .toString();
 }
 
 QJsonObject lastReport(ToolRun& run, const QString& page) {

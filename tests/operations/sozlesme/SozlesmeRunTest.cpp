@@ -7,6 +7,7 @@
 #include "app/MainForm.h"
 #include "session/Session.h"
 #include "support/HostDbFiles.h"
+#include "support/SiteLogin.h"
 #include "support/ToolRun.h"
 #include "operations/sozlesme/ContractKit.h"
 #include "login/LoginFlow.h"
@@ -38,6 +39,7 @@ using etb::Control;
 using etb::Ctl;
 using etb::Page;
 using etb::test::hostRows;
+using etb::test::nothingHappensWithin;
 using namespace contractkit;
 
 std::string str(const QString& s) { return s.toStdString(); }
@@ -58,13 +60,7 @@ const QString kAuthorityItem = QStringLiteral("E-Beyanname Yetki Bilgileri");
 
 // The site with the demo user and captcha and two taxpayers "Getir" knows; extra keys on top.
 QJsonObject scenario(const QJsonObject& extra = {}) {
-    QJsonObject s{
-        {QStringLiteral("captcha"),
-         QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("code"), QStringLiteral("K7P2M")}}},
-        {QStringLiteral("user"), QJsonObject{{QStringLiteral("kullaniciKodu"), QStringLiteral("12345678")},
-                                             {QStringLiteral("parola"), QStringLiteral("Parola.2024")},
-                                             {QStringLiteral("sifre"), QStringLiteral("Sifre.2024")},
-                                             {QStringLiteral("unvan"), QStringLiteral("SMMM AYŞE ÇELİK")}}},
+    QJsonObject s = etb::test::loginScenario(QStringLiteral("SMMM AYŞE ÇELİK"), {
         {QStringLiteral("tcUser"), QJsonObject{{QStringLiteral("tc"), QStringLiteral("10000000146")},
                                                {QStringLiteral("gun"), QStringLiteral("07")},
                                                {QStringLiteral("ay"), QStringLiteral("03")},
@@ -72,8 +68,6 @@ QJsonObject scenario(const QJsonObject& extra = {}) {
                                                {QStringLiteral("ak1"), QStringLiteral("Ş")},
                                                {QStringLiteral("ak2"), QStringLiteral("A")},
                                                {QStringLiteral("tcYakin"), QStringLiteral("10000000078")}}},
-        {QStringLiteral("messagePopup"), false},
-        {QStringLiteral("notifications"), QJsonArray()},
         {QStringLiteral("sozlesme"),
          QJsonObject{{QStringLiteral("mukellefler"),
                       QJsonArray{QJsonObject{{QStringLiteral("vkn"), QStringLiteral("1234567890")},
@@ -82,27 +76,16 @@ QJsonObject scenario(const QJsonObject& extra = {}) {
                                  QJsonObject{{QStringLiteral("vkn"), QString()},
                                              {QStringLiteral("tckn"), QStringLiteral("12345678901")},
                                              {QStringLiteral("unvan"), kKisiUnvan}}}},
-                     {QStringLiteral("getirDelayMs"), 0}}}};
+                     {QStringLiteral("getirDelayMs"), 0}}}});
     for (auto it = extra.begin(); it != extra.end(); ++it)
         s.insert(it.key(), it.value());
     return s;
 }
 
-// A statement with positional values on one file of the run's host database, through a
-// connection of the test's own.
+// A statement with positional values on one file of the run's host database (the shared
+// fixture); a failure ends the test.
 void hostExec(const QString& file, const QString& sql, const QVariantList& values = {}) {
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        c.setDatabaseName(file);
-        ASSERT_TRUE(c.open()) << str(c.lastError().text());
-        QSqlQuery q(c);
-        ASSERT_TRUE(q.prepare(sql)) << str(q.lastError().text());
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << str(q.lastError().text());
-    }
-    QSqlDatabase::removeDatabase(name);
+    ASSERT_TRUE(etb::test::hostExec(file, sql, values));
 }
 
 // What the host holds for one case: the office settings text (none: no settings row), the
@@ -169,7 +152,7 @@ QVariant evaluate(ToolRun& run, QWebEngineView* view, const QString& script) {
         result = v;
         answered = true;
     });
-    run.waitUntil([&] { return answered; }, 10000);
+    run.waitUntil("the page's answer to a script", [&] { return answered; }, 10000);
     return result;
 }
 
@@ -391,7 +374,7 @@ void runCase(const RunCase& c, const RunSetting& setting = {}) {
     run.press(buttonOf(keyword));
     EXPECT_FALSE(run.closed());
     EXPECT_EQ(run.dialogs.texts(), setting.messages);
-    EXPECT_FALSE(runState(run.session()).gHataOlustu);
+    EXPECT_FALSE(runState(run.session()).gHataOlustu());
 
     // Each view shows its own instance of the form.
     const QString acting = formPage(run, Page::TSChrom);
@@ -406,7 +389,9 @@ void runCase(const RunCase& c, const RunSetting& setting = {}) {
     for (const auto& [page, isActing] : {std::pair{actingPage, true}, std::pair{readingPage, false}}) {
         SCOPED_TRACE(isActing ? "acting view" : "reading view");
         const std::map<QString, QString> expected = expectedIn(c.fields, isActing);
-        run.waitUntil([&] { return differences(lastReport(run, page), expected).isEmpty(); }, 5000);
+        // The differences left, if any, are told just below.
+        run.waitUntil("every field reported with the tool's value",
+                      [&] { return differences(lastReport(run, page), expected).isEmpty(); }, 5000);
         const QStringList diff = differences(lastReport(run, page), expected);
         EXPECT_TRUE(diff.isEmpty()) << str(diff.join(QLatin1Char('\n')));
     }
@@ -414,7 +399,7 @@ void runCase(const RunCase& c, const RunSetting& setting = {}) {
     // "Getir" pressed once in each view, with the number the form held then; its answer is the
     // taxpayer's name, the other fields stay as the tool wrote them (checked above).
     QList<QJsonObject> getirs;
-    run.waitUntil([&] {
+    run.waitUntil("\"Getir\" sent from both views", [&] {
         getirs = run.site.eventsOfKind(QStringLiteral("getir"));
         return getirs.size() >= 2;
     }, 5000);
@@ -432,6 +417,7 @@ void runCase(const RunCase& c, const RunSetting& setting = {}) {
     EXPECT_EQ(pages, both);
     if (!c.unvan.isEmpty()) {
         EXPECT_TRUE(run.waitUntil(
+            "the taxpayer's name from \"Getir\" in the acting view's form",
             [&] { return lastReport(run, actingPage).value(QStringLiteral("mukunvan")).toString() == c.unvan; }, 5000))
             << str(lastReport(run, actingPage).value(QStringLiteral("mukunvan")).toString());
     }
@@ -452,7 +438,7 @@ void runCase(const RunCase& c, const RunSetting& setting = {}) {
     // The form stays maximized on screen, the acting view in front; nothing was submitted.
     EXPECT_TRUE(run.form().windowState() & Qt::WindowMaximized);
     EXPECT_EQ(run.form().activePage(), c.front);
-    EXPECT_FALSE(runState(run.session()).operationRunning);
+    EXPECT_FALSE(runState(run.session()).operationRunning());
 
     // The person works in the page: Enter in the taxpayer's number field reaches the site,
     // whose form sends "Getir" again.
@@ -463,12 +449,14 @@ void runCase(const RunCase& c, const RunSetting& setting = {}) {
         run.form().activateWindow();
         (void)QTest::qWaitForWindowActive(&run.form(), 2000);
         view->setFocus();
-        ASSERT_TRUE(run.waitUntil([&] { return view->focusProxy() && view->focusProxy()->hasFocus(); }, 5000));
+        ASSERT_TRUE(run.waitUntil("the keyboard focus in the acting view",
+                                  [&] { return view->focusProxy() && view->focusProxy()->hasFocus(); }, 5000));
         evaluate(run, view,
                  QStringLiteral("document.querySelector('[rel=\"mukvkn\"] input').focus(); true"));
         const qsizetype seen = run.site.eventsOfKind(QStringLiteral("getir")).size();
         QTest::keyClick(view->focusProxy(), Qt::Key_Return);
-        EXPECT_TRUE(run.waitUntil([&] { return run.site.eventsOfKind(QStringLiteral("getir")).size() > seen; }, 5000))
+        EXPECT_TRUE(run.waitUntil("\"Getir\" sent again by Enter in the page",
+                                  [&] { return run.site.eventsOfKind(QStringLiteral("getir")).size() > seen; }, 5000))
             << "Enter did not reach the page";
         const QList<QJsonObject> after = run.site.eventsOfKind(QStringLiteral("getir"));
         if (after.size() > seen) {
@@ -514,9 +502,10 @@ TEST(ContractChambers, HasNoButtonOnTheTCLoginPage) {
     run.typeCode(run.captchaCode());
     const QStringList logBefore = run.logLines();
     QTest::keyClick(run.form().control(Ctl::EdtDogrulamaKoduTC), Qt::Key_Return);
-    run.waitUntil([] { return false; }, 1500);
+    EXPECT_TRUE(nothingHappensWithin(1500, "a login started by Enter on the T.C. page",
+                                     [&] { return !run.site.eventsOfKind(QStringLiteral("login")).isEmpty(); }));
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("login")).isEmpty());
-    EXPECT_FALSE(loginFlow(run.session()).gGirisBasarili);
+    EXPECT_FALSE(loginFlow(run.session()).gGirisBasarili());
     EXPECT_EQ(run.logLines(), logBefore);
 }
 
@@ -541,8 +530,8 @@ TEST(ContractMenu, TheItemAndTheEntryShareOneWaitBudget) {
     run.press(etb::Control("BtnYeniEBeyannameAracilikSorumlulukSozlesmesi"));
     const qint64 took = clock.elapsed();
 
-    EXPECT_TRUE(loginFlow(run.session()).gGirisBasarili);
-    EXPECT_TRUE(runState(run.session()).gHataOlustu);
+    EXPECT_TRUE(loginFlow(run.session()).gGirisBasarili());
+    EXPECT_TRUE(runState(run.session()).gHataOlustu());
     EXPECT_GE(took, limit);
     EXPECT_LT(took, int(65000 * s) + 4000) << "the run went on past the budget";
     EXPECT_EQ(run.dialogs.texts(),
@@ -564,7 +553,7 @@ TEST(ContractMenu, TheItemAndTheEntryShareOneWaitBudget) {
     EXPECT_EQ(log.at(log.size() - 2),
               QStringLiteral("Beklenen öğe sayfada belirmedi: \"") + entry + QStringLiteral("\"; işlem sonlandırıldı."));
     EXPECT_TRUE(log.last().startsWith(QStringLiteral("Hata tanı kayıtları saklandı: "))) << str(log.last());
-    EXPECT_FALSE(runState(run.session()).operationRunning);
+    EXPECT_FALSE(runState(run.session()).operationRunning());
 }
 
 const RunCase& runCaseNamed(const char* name) {
@@ -633,7 +622,8 @@ TEST(ContractHandedOver, ABrowserProcessThatDiesDoesNotCloseTheForm) {
         ASSERT_FALSE(run.closed());
         const QString actingPage = formPage(run, Page::TSChrom).section(QLatin1Char(' '), 1);
         const std::map<QString, QString> expected = expectedIn(c.fields, true);
-        ASSERT_TRUE(run.waitUntil([&] { return differences(lastReport(run, actingPage), expected).isEmpty(); }, 5000));
+        ASSERT_TRUE(run.waitUntil("every field of the acting view's form reported with the tool's value",
+                                  [&] { return differences(lastReport(run, actingPage), expected).isEmpty(); }, 5000));
 
         QWebEngineView* view = viewOn(run, k.killed);
         ASSERT_NE(view, nullptr);
@@ -641,10 +631,11 @@ TEST(ContractHandedOver, ABrowserProcessThatDiesDoesNotCloseTheForm) {
         ASSERT_GT(pid, 0);
         ::kill(pid_t(pid), SIGKILL);
         const QString says = QString::fromUtf8(k.says);
-        EXPECT_TRUE(run.waitUntil([&] { return !run.dialogs.texts().filter(says).isEmpty(); }, 10000))
+        EXPECT_TRUE(run.waitUntil("the message naming the view whose process died",
+                                  [&] { return !run.dialogs.texts().filter(says).isEmpty(); }, 10000))
             << str(run.dialogs.texts().join(QLatin1Char('|')));
         // Nothing closes the form by itself.
-        run.waitUntil([] { return false; }, 1500);
+        EXPECT_TRUE(nothingHappensWithin(1500, "the person's form closed", [&] { return run.closed(); }));
         EXPECT_FALSE(run.closed()) << "the person's form was closed";
         EXPECT_EQ(run.logLines().filter(QStringLiteral("Tarayıcı işlemi beklenmedik şekilde sonlandı (%1: ")
                                              .arg(QLatin1String(k.view))).size(), 1);

@@ -4,7 +4,9 @@
 // probes of the two browser views while the run goes on.
 #include "app/MainForm.h"
 #include "session/Session.h"
+#include "support/SiteLogin.h"
 #include "support/ToolRun.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,14 +78,8 @@ inline QJsonObject scenario(const QVector<Note>& notes, const QJsonObject& extra
     QJsonArray list;
     for (int i = 0; i < notes.size(); ++i)
         list.append(noteJson(notes.at(i), i));
-    QJsonObject s{
-        {QStringLiteral("captcha"), QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("code"), QStringLiteral("K7P2M")}}},
-        {QStringLiteral("user"), QJsonObject{{QStringLiteral("kullaniciKodu"), QStringLiteral("12345678")},
-                                             {QStringLiteral("parola"), QStringLiteral("Parola.2024")},
-                                             {QStringLiteral("sifre"), QStringLiteral("Sifre.2024")},
-                                             {QStringLiteral("unvan"), QStringLiteral("ÖRNEK GIDA SANAYİ VE TİCARET A.Ş.")}}},
-        {QStringLiteral("messagePopup"), true},
-        {QStringLiteral("notifications"), list}};
+    QJsonObject s = etb::test::loginScenario(QStringLiteral("ÖRNEK GIDA SANAYİ VE TİCARET A.Ş."),
+                                             {{QStringLiteral("messagePopup"), true}, {QStringLiteral("notifications"), list}});
     for (auto it = extra.begin(); it != extra.end(); ++it)
         s.insert(it.key(), it.value());
     return s;
@@ -163,8 +159,9 @@ inline Outcome runCheck(ToolRun& run, const std::function<void()>& during = {}, 
     run.typeCode(run.captchaCode());
     run.press(etb::Control("BtnETebligatKontrol"));
     out.closed = run.waitClosed(closeTimeoutMs);
-    // Late events (a held download) have their moment to arrive and be ignored.
-    run.waitUntil([] { return false; }, 300);
+    // Late events (a held download) have their moment to arrive; the rows, files and log
+    // taken below show they were ignored.
+    etb::test::nothingHappensWithin(300, "a late event (a held download) taken in after the close");
     ticker.reset();
     out.notifications = run.query(QStringLiteral("SELECT * FROM E_TEBLIGAT ORDER BY ID"));
     out.logRows = run.query(QStringLiteral("SELECT * FROM E_TEBLIGAT_LOG ORDER BY ID"));

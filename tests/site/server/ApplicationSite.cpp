@@ -2,12 +2,7 @@
 
 #include "CaptchaImage.h"
 #include "PageTemplate.h"
-#include "PosSite.h"
-#include "SozlesmeSite.h"
-#include "SgkSite.h"
 #include "StaticFiles.h"
-#include "LevhaSite.h"
-#include "TebligatSite.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -90,13 +85,6 @@ ApplicationSite::ApplicationSite(SiteState* state, QObject* parent) : QObject(pa
           [this](const Request& r, const ExchangePtr& e, AppSession*) { pageDelay(r, e); });
     route(QStringLiteral("/favicon.ico"), false, false,
           [](const Request&, const ExchangePtr& e, AppSession*) { e->send(204, {}, {}); });
-
-    // The operations, each on its own path prefix.
-    addOperation(std::make_unique<TebligatSite>(state));
-    addOperation(std::make_unique<PosSite>(state));
-    addOperation(std::make_unique<LevhaSite>(state));
-    addOperation(std::make_unique<SozlesmeSite>(state));
-    addOperation(std::make_unique<SgkSite>(state));
 }
 
 // The element ids of the login page, the application shell and the main menu.
@@ -179,9 +167,25 @@ void ApplicationSite::handle(const Request& request, const ExchangePtr& exchange
     state_->later(ms, this, [this, request, exchange] { dispatch(request, exchange); });
 }
 
+// A page script or style sheet an operation keeps in its own folder.
+bool ApplicationSite::serveOperationFile(const Request& request, const ExchangePtr& exchange) const {
+    if (request.isPost())
+        return false;
+    for (const auto& operation : operations_) {
+        const QString folder = operation->pageFolder();
+        if (folder.isEmpty())
+            continue;
+        if (operation->pageScripts().contains(request.path) || operation->pageStyles().contains(request.path)) {
+            serveFile(folder + QLatin1Char('/') + request.path.section(QLatin1Char('/'), -1), exchange);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ApplicationSite::dispatch(const Request& request, const ExchangePtr& exchange) {
     const QString& path = request.path;
-    if (serveStaticFile(state_->siteDir(), request, exchange))
+    if (serveOperationFile(request, exchange) || serveStaticFile(state_->siteDir(), request, exchange))
         return;
     const Route* route = nullptr;
     for (const Route& r : routes_) {
@@ -194,7 +198,7 @@ void ApplicationSite::dispatch(const Request& request, const ExchangePtr& exchan
     // A script of an operation's pages that the operation serves itself.
     if (!route && !operation && !request.isPost())
         for (const auto& o : operations_)
-            if (o->pageScripts().contains(path) && !path.startsWith(QStringLiteral("/static/")))
+            if (o->pageFolder().isEmpty() && o->pageScripts().contains(path) && !path.startsWith(QStringLiteral("/static/")))
                 operation = o.get();
     AppSession* session = nullptr;
     // The application's calls need the session their token names.

@@ -14,10 +14,10 @@
 // The tax office application: login page with captcha frames, captcha pictures,
 // the logged-in application (menu, logout), the documents and the static files.
 // Everything else an operation's pages call goes to that operation's handler,
-// found by its path prefix.
+// found by its path prefix. The site knows no operation itself: it serves the
+// handlers it is given (every operation's: addSiteOperations, Operations.h).
 class ApplicationSite : public QObject {
 public:
-    // Registers the site's operations (the e-notification pages, …).
     explicit ApplicationSite(SiteState* state, QObject* parent = nullptr);
 
     // Adds an operation's handler; its prefix must be new. Add operations before the
@@ -45,6 +45,7 @@ private:
 
     void dispatch(const Request& request, const ExchangePtr& exchange);
     OperationHandler* operationFor(const QString& path) const;
+    bool serveOperationFile(const Request& request, const ExchangePtr& exchange) const;
 
     void loginPage(const ExchangePtr& exchange);
     void captchaFrame(const Request& request, const ExchangePtr& exchange);

@@ -38,11 +38,16 @@ public:
     virtual void reset() = 0;
 
     // The scripts of its pages by address, loaded by the application page in the order the
-    // operations were added (after the site's core script, before the shell's). An address
-    // outside "/static/" is the handler's own: the site passes its GET to handle() with no
-    // session. Style sheets likewise, in the page's head.
+    // operations were added (after the site's core script, before the shell's). With a page
+    // folder, each of them is the file of that name (the address's last part) in the folder,
+    // whatever the address; without one, an address outside "/static/" is the handler's own
+    // (the site passes its GET to handle() with no session) and one under it a file of the
+    // site's static/. Style sheets likewise, in the page's head.
     virtual QStringList pageScripts() const = 0;
     virtual QStringList pageStyles() const { return {}; }
+    // The folder its page scripts and style sheets are read from, at every request; empty
+    // when it keeps none of its own.
+    virtual QString pageFolder() const { return {}; }
 
     // The element ids its pages give out (gen__first … gen__last); the ranges of the
     // operations of one site never overlap each other or the site's own.

@@ -30,11 +30,15 @@ bool serveStaticFile(const QString& siteDir, const Request& request, const Excha
         exchange->sendText(404, QStringLiteral("Dosya bulunamadı."));
         return true;
     }
-    QFile f(wanted);
-    if (!QFileInfo(wanted).isFile() || !f.open(QIODevice::ReadOnly)) {
-        exchange->sendText(404, QStringLiteral("Dosya bulunamadı."));
-        return true;
-    }
-    exchange->send(200, contentTypeFor(wanted), f.readAll(), {{"Cache-Control", "no-cache"}});
+    serveFile(wanted, exchange);
     return true;
+}
+
+void serveFile(const QString& file, const ExchangePtr& exchange) {
+    QFile f(file);
+    if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) {
+        exchange->sendText(404, QStringLiteral("Dosya bulunamadı."));
+        return;
+    }
+    exchange->send(200, contentTypeFor(file), f.readAll(), {{"Cache-Control", "no-cache"}});
 }

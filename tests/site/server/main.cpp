@@ -1,7 +1,7 @@
 // training-site: a local stand-in for the tax office application and the
 // interactive tax office portal, for end-to-end tests and the demo.
 //
-//   training-site --scenario FILE [--port N] [--tls-cert C --tls-key K] [--site-dir D]
+//   training-site --scenario FILE|NAME [--port N] [--tls-cert C --tls-key K] [--site-dir D]
 //
 // Listens on 127.0.0.1 only: the application on port N, the portal on N+1
 // (N = 0 picks two free ports). The first line of output names both roots.
@@ -9,6 +9,7 @@
 #include "ApplicationSite.h"
 #include "ControlApi.h"
 #include "HttpFrontEnd.h"
+#include "Operations.h"
 #include "PortalSite.h"
 #include "Scenario.h"
 #include "SiteState.h"
@@ -31,14 +32,19 @@ int fail(const QString& message) {
     return 2;
 }
 
-// A scenario may be given as a path or by name from the site's scenario folder.
+// A scenario may be given as a path or by name: from the site's scenario folder, else from an
+// operation's own folder (tests/operations/<operation>/<name>.json).
 QString findScenario(const QString& given, const QString& siteDir) {
-    if (QFileInfo::exists(given))
+    if (QFileInfo(given).isFile())
         return given;
-    for (const QString& candidate : {siteDir + QStringLiteral("/scenarios/") + given,
-                                     siteDir + QStringLiteral("/scenarios/") + given + QStringLiteral(".json")})
-        if (QFileInfo::exists(candidate))
-            return candidate;
+    const QString file = given.endsWith(QStringLiteral(".json")) ? given : given + QStringLiteral(".json");
+    QStringList folders{siteDir + QStringLiteral("/scenarios")};
+    const QDir operations(QStringLiteral(ETB_OPERATIONS_DIR));
+    for (const QString& operation : operations.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        folders << operations.filePath(operation);
+    for (const QString& folder : folders)
+        if (QFileInfo(folder + QLatin1Char('/') + file).isFile())
+            return folder + QLatin1Char('/') + file;
     return given;
 }
 
@@ -100,7 +106,8 @@ int main(int argc, char** argv) {
     }
 
     SiteState state(siteDir);
-    ApplicationSite application(&state);  // registers the operations, which read their blocks of the scenario
+    ApplicationSite application(&state);
+    addSiteOperations(application, &state);  // they read their blocks of the scenario
     PortalSite portal(&state);
     if (!state.load(scenario, &error))
         return fail(error);

@@ -38,6 +38,8 @@ bool SgkScenario::fromJson(const QJsonObject& root, SgkScenario* out, QString* e
 
 SgkSite::SgkSite(SiteState* state) : state_(state) {}
 
+QString SgkSite::pageFolder() const { return QStringLiteral(ETB_PAGE_FOLDER); }
+
 QString SgkSite::confirmationText() {
     return QStringLiteral("Vergi kimlik numarası ile SGK sicil numarası birleştirmesine ilişkin işyeri bilginiz "
                           "kayıt edilmiştir.");

@@ -47,6 +47,8 @@ public:
 
     QString pathPrefix() const override { return QStringLiteral("/api/levha/"); }
     QStringList pageScripts() const override { return {QStringLiteral("/static/js/levha.js")}; }
+    // Its page script sits in its own folder (tests/operations/levha/).
+    QString pageFolder() const override;
     QList<IdRange> idRanges() const override { return {{20000, 29999}}; }
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;

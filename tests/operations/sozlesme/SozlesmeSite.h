@@ -35,6 +35,8 @@ public:
 
     QString pathPrefix() const override { return QStringLiteral("/api/sozlesme/"); }
     QStringList pageScripts() const override { return {QStringLiteral("/static/js/sozlesme.js")}; }
+    // Its page script sits in its own folder (tests/operations/sozlesme/).
+    QString pageFolder() const override;
     QList<IdRange> idRanges() const override { return {{30000, 39999}}; }
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;

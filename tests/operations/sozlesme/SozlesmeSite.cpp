@@ -40,6 +40,8 @@ bool SozlesmeScenario::fromJson(const QJsonObject& root, SozlesmeScenario* out, 
 
 SozlesmeSite::SozlesmeSite(SiteState* state) : state_(state) {}
 
+QString SozlesmeSite::pageFolder() const { return QStringLiteral(ETB_PAGE_FOLDER); }
+
 bool SozlesmeSite::knownForm(const QString& form) {
     return form == QStringLiteral("sorumluluk") || form == QStringLiteral("defter") ||
            form == QStringLiteral("meslekOdalari");

@@ -12,9 +12,7 @@ void SiteDriver::pr_ElemanBekle(const QString& text, const QString& cls) {
     const QString what =
         QStringLiteral("pr_ElemanBekle: an element of the reading view with text \"%1\" and class \"%2\"").arg(text, cls);
     waiter_.flagWaitFrom(
-        Sure, Sure2, [&] { return fn_ElemanAra(text, cls); },
-        [this, &text] { elementNeverCame(text); },
-        what);
+        Sure, what, [&] { return fn_ElemanAra(text, cls); }, [this, &text] { elementNeverCame(text); });
 }
 
 bool SiteDriver::pr_MenuSayfasinaGit(const MenuStep& step) {

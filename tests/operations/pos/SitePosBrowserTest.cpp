@@ -3,6 +3,7 @@
 // acting view follows through the sub-menu script that counts list items alike in both views.
 
 #include "support/PageScript.h"
+#include "support/SiteLogin.h"
 #include "support/TrainingSite.h"
 #include "support/WaitUntil.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 using etb::test::js;
 using etb::test::load;
-using etb::test::pump;
+using etb::test::nothingHappensWithin;
 using etb::test::str;
 using etb::test::waitUntil;
 
@@ -111,28 +112,25 @@ protected:
     // A fresh session of the scenario; the application's address.
     QUrl login(const QJsonObject& scenario) {
         EXPECT_TRUE(site.loadScenario(scenario)) << qPrintable(site.errorString());
-        const QJsonObject user = scenario.value(QStringLiteral("user")).toObject();
-        const auto r = site.post(site.applicationUrl(QStringLiteral("/giris")),
-                                 QJsonDocument(QJsonObject{{QStringLiteral("kullaniciKodu"), user.value(QStringLiteral("kullaniciKodu"))},
-                                                           {QStringLiteral("parola"), user.value(QStringLiteral("parola"))},
-                                                           {QStringLiteral("sifre"), user.value(QStringLiteral("sifre"))}})
-                                     .toJson());
-        return site.applicationUrl(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("adres")).toString());
+        return etb::test::logInByPost(site);
     }
 
     // The application loaded and its main-menu item "Mükellef Dosyası" clicked by its id.
     void openFile(QWebEnginePage* page, const QUrl& app) {
         ASSERT_TRUE(load(page, app));
-        ASSERT_TRUE(waitUntil([&] { return present(page, QStringLiteral("Mükellef Dosyası"), QString::fromLatin1(kMenuClass)); }));
+        ASSERT_TRUE(waitUntil("the menu item \"Mükellef Dosyası\" with the menu class", [&] {
+            return present(page, QStringLiteral("Mükellef Dosyası"), QString::fromLatin1(kMenuClass));
+        }));
         js(page, QStringLiteral("document.getElementById('gen__1101').click();"));
     }
 
     // The tree entry clicked as the element walk clicks it; waits for the query form.
     void openPosQuery(QWebEnginePage* page) {
-        ASSERT_TRUE(waitUntil([&] { return present(page, QStringLiteral("Pos Bilgileri")); }));
+        ASSERT_TRUE(waitUntil("the tree entry \"Pos Bilgileri\"", [&] { return present(page, QStringLiteral("Pos Bilgileri")); }));
         ASSERT_EQ(firstWithIdAndText(page, QStringLiteral("Pos Bilgileri")), QStringLiteral("A#gen__10120"));
         js(page, QStringLiteral("document.getElementById('gen__10120').click();"));
-        ASSERT_TRUE(waitUntil([&] { return present(page, QStringLiteral("Pos Sorgula"), QStringLiteral("selected")); }));
+        ASSERT_TRUE(waitUntil("the query form's tab \"Pos Sorgula\" selected",
+                              [&] { return present(page, QStringLiteral("Pos Sorgula"), QStringLiteral("selected")); }));
     }
 
     TrainingSite site;
@@ -148,7 +146,8 @@ TEST_F(SitePosBrowserTest, TheReadingViewQueriesThePeriodItChoseAndTheActingView
 
     // The tree entry: a list item with an anchor among others, the anchor carrying the id; it
     // takes the class "cstree-clicked" when clicked.
-    ASSERT_TRUE(waitUntil([&] { return present(acting.page, QStringLiteral("Pos Bilgileri")); }));
+    ASSERT_TRUE(waitUntil("the tree entry \"Pos Bilgileri\" in the acting view",
+                          [&] { return present(acting.page, QStringLiteral("Pos Bilgileri")); }));
     EXPECT_FALSE(present(reading.page, QStringLiteral("Pos Bilgileri"), QStringLiteral("cstree-clicked")));
     openPosQuery(reading.page);
     EXPECT_TRUE(present(reading.page, QStringLiteral("Pos Bilgileri"), QStringLiteral("cstree-clicked")));
@@ -162,7 +161,8 @@ TEST_F(SitePosBrowserTest, TheReadingViewQueriesThePeriodItChoseAndTheActingView
     const QUrl before = acting.page->url();
     js(acting.page, QStringLiteral("document.getElementsByTagName(\"LI\").item(%1).getElementsByTagName(\"A\").item(0).click();")
                         .arg(index));
-    EXPECT_TRUE(waitUntil([&] { return present(acting.page, QStringLiteral("Pos Sorgula"), QStringLiteral("selected")); }));
+    EXPECT_TRUE(waitUntil("the query form's tab \"Pos Sorgula\" selected in the acting view by the sub-menu script",
+                          [&] { return present(acting.page, QStringLiteral("Pos Sorgula"), QStringLiteral("selected")); }));
     EXPECT_EQ(acting.page->url().toString(), before.toString());
 
     // The period lists: month names and years run together in their text content.
@@ -176,7 +176,7 @@ TEST_F(SitePosBrowserTest, TheReadingViewQueriesThePeriodItChoseAndTheActingView
     // Chosen by index without a change event, "TAMAM" in the reading view only.
     EXPECT_EQ(choosePeriod(reading.page, QStringLiteral("03"), QStringLiteral("2019")), QStringLiteral("ay yil"));
     ASSERT_TRUE(pressTamam(reading.page));
-    ASSERT_TRUE(waitUntil([&] { return !resultRows(reading.page).isEmpty(); }));
+    ASSERT_TRUE(waitUntil("the result table in the reading view", [&] { return !resultRows(reading.page).isEmpty(); }));
     EXPECT_EQ(resultRows(reading.page),
               (QStringList{QStringLiteral("1234567890|Anadolu Katılım Bankası A.Ş.|000100234567|1.250,50"),
                            QStringLiteral("9876543210|Boğaziçi Yatırım Bankası T.A.Ş.|004500981122|0,25")}));
@@ -218,17 +218,18 @@ TEST_F(SitePosBrowserTest, ResultTablesAsTheScenarioShapesThem) {
         ASSERT_TRUE(pressTamam(reading.page));
         const QString sent = QString::fromLatin1(c.chosen).isEmpty() ? QStringLiteral("2019-") + shownMonth
                                                                     : QString::fromLatin1(c.chosen);
-        ASSERT_TRUE(waitUntil([&] { return site.eventsOfKind(QStringLiteral("pos-query")).size() == 1; }));
+        ASSERT_TRUE(waitUntil("the query reaching the site",
+                              [&] { return site.eventsOfKind(QStringLiteral("pos-query")).size() == 1; }));
         const QJsonObject query = site.eventsOfKind(QStringLiteral("pos-query")).at(0);
         EXPECT_EQ(query.value(QStringLiteral("yil")).toString() + QLatin1Char('-') + query.value(QStringLiteral("ay")).toString(),
                   sent);
         if (c.pos.value(QStringLiteral("queryDelayMs")).toInt() > 0) {
             // No result table while the answer is on its way, only the page's notice.
-            pump(500);
-            EXPECT_TRUE(resultRows(reading.page).isEmpty());
+            EXPECT_TRUE(nothingHappensWithin(500, "a result table while the answer is on its way",
+                                             [&] { return !resultRows(reading.page).isEmpty(); }));
             EXPECT_TRUE(present(reading.page, QStringLiteral("gen__10223")));
         }
-        ASSERT_TRUE(waitUntil([&] { return !resultRows(reading.page).isEmpty(); }));
+        ASSERT_TRUE(waitUntil("the result table", [&] { return !resultRows(reading.page).isEmpty(); }));
         if (!c.rows.isEmpty()) {
             EXPECT_EQ(resultRows(reading.page), c.rows);
         }
@@ -241,16 +242,19 @@ TEST_F(SitePosBrowserTest, ALateTreeEntryComesInItsPlaceAndALateFormWhole) {
                     QJsonObject{{QStringLiteral("Pos Bilgileri"), 1500}, {QStringLiteral("Pos Sorgula"), 1000}});
     View reading(&owner);
     openFile(reading.page, login(scenario));
-    ASSERT_TRUE(waitUntil([&] { return present(reading.page, QStringLiteral("Banka Hesap Bilgileri")); }));
+    ASSERT_TRUE(waitUntil("the tree entry before the late one, \"Banka Hesap Bilgileri\"",
+                          [&] { return present(reading.page, QStringLiteral("Banka Hesap Bilgileri")); }));
     EXPECT_FALSE(present(reading.page, QStringLiteral("Pos Bilgileri")));
-    ASSERT_TRUE(waitUntil([&] { return present(reading.page, QStringLiteral("Pos Bilgileri")); }));
+    ASSERT_TRUE(waitUntil("the late tree entry \"Pos Bilgileri\"",
+                          [&] { return present(reading.page, QStringLiteral("Pos Bilgileri")); }));
     EXPECT_EQ(listItemIndex(reading.page, QStringLiteral("Pos Bilgileri")), 11);
 
     js(reading.page, QStringLiteral("document.getElementById('gen__10120').click();"));
-    pump(400);
-    EXPECT_FALSE(present(reading.page, QStringLiteral("Pos Sorgula"), QStringLiteral("selected")));
+    EXPECT_TRUE(nothingHappensWithin(400, "the late query form's tab \"Pos Sorgula\" selected before its delay",
+                                     [&] { return present(reading.page, QStringLiteral("Pos Sorgula"), QStringLiteral("selected")); }));
     EXPECT_TRUE(js(reading.page, QStringLiteral("document.getElementsByClassName('csc-combobox').length")).toInt() == 0);
-    ASSERT_TRUE(waitUntil([&] { return present(reading.page, QStringLiteral("Pos Sorgula"), QStringLiteral("selected")); }));
+    ASSERT_TRUE(waitUntil("the late query form's tab \"Pos Sorgula\" selected",
+                          [&] { return present(reading.page, QStringLiteral("Pos Sorgula"), QStringLiteral("selected")); }));
     EXPECT_EQ(js(reading.page, QStringLiteral("document.getElementsByClassName('csc-combobox').length")).toInt(), 2);
 }
 

@@ -16,6 +16,7 @@
 #include "operations/sozlesme/FillPlan.h"
 
 #include "support/PageScript.h"
+#include "support/SiteLogin.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,7 @@
 namespace {
 
 using etb::test::js;
-using etb::test::load;
-using etb::test::pump;
+using etb::test::nothingHappensWithin;
 using etb::test::str;
 using etb::test::waitUntil;
 
@@ -231,17 +231,6 @@ protected:
         ASSERT_TRUE(site.start(TrainingSite::scenarioPath(QStringLiteral("sozlesme")))) << qPrintable(site.errorString());
     }
 
-    // Logs in in the acting view and opens the same application address in the reading view.
-    void login(View& acting, View& reading) {
-        ASSERT_TRUE(load(acting.page, site.applicationRoot()));
-        for (const auto& [id, value] : {std::pair{"kullaniciKodu", "12345678"}, {"parola", "Parola.2024"},
-                                        {"sifre", "Sifre.2024"}, {"dkKKODU", "K7P2M"}})
-            js(acting.page, setValue(QString::fromLatin1(id), QString::fromLatin1(value)));
-        js(acting.page, QStringLiteral("javascript: giris();"));
-        ASSERT_TRUE(waitUntil([&] { return acting.page->url().toString().contains(QStringLiteral("token=")); }));
-        ASSERT_TRUE(load(reading.page, acting.page->url()));
-    }
-
     // The last form-values event of a page instance.
     QJsonObject lastValues(const QString& page) {
         QJsonObject last;
@@ -285,12 +274,13 @@ TEST_F(SozlesmePages, EveryStepOfEachFormFindsItsElement) {
 
     View acting(&owner);
     View reading(&owner);
-    login(acting, reading);
+    ASSERT_TRUE(etb::test::logInThroughLoginPage(site, acting.page, reading.page));
     const QList<QWebEnginePage*> both{reading.page, acting.page};
 
     // The menu item, by text and the menu class, the same id in both views.
     const QString menuItem = QStringLiteral("E-Beyanname Yetki Bilgileri");
-    ASSERT_TRUE(waitUntil([&] { return js(reading.page, present(menuItem, kMenuClass)).toBool(); }));
+    ASSERT_TRUE(waitUntil("the menu item with the menu class in the reading view",
+                          [&] { return js(reading.page, present(menuItem, kMenuClass)).toBool(); }));
     const QString menuId = js(reading.page, clickTarget(menuItem)).toString();
     EXPECT_EQ(js(acting.page, clickTarget(menuItem)).toString(), menuId);
     EXPECT_EQ(js(reading.page, QStringLiteral("document.getElementById(%1).className").arg(str(menuId))).toString(),
@@ -302,7 +292,8 @@ TEST_F(SozlesmePages, EveryStepOfEachFormFindsItsElement) {
         SCOPED_TRACE(f.name);
         // The entry: an element with its text and an id, and a list item (with other items
         // before it) whose first anchor is that element; alike in both views.
-        ASSERT_TRUE(waitUntil([&] { return js(reading.page, present(f.entry, QString())).toBool(); }));
+        ASSERT_TRUE(waitUntil("the form's sub-menu entry in the reading view",
+                              [&] { return js(reading.page, present(f.entry, QString())).toBool(); }));
         const QString entryId = js(reading.page, clickTarget(f.entry)).toString();
         ASSERT_TRUE(entryId.startsWith(QStringLiteral("gen__300"))) << qPrintable(entryId);
         EXPECT_EQ(js(acting.page, clickTarget(f.entry)).toString(), entryId);
@@ -319,20 +310,20 @@ TEST_F(SozlesmePages, EveryStepOfEachFormFindsItsElement) {
         // in the acting view; the second click keeps the form that is open.
         for (QWebEnginePage* page : both)
             js(page, click(entryId));
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitUntil("the form opened by its entry's id in the acting view", [&] {
             return js(acting.page, QStringLiteral("!!document.querySelector('[data-form=%1]')").arg(f.name)).toBool();
         }));
         const QString actingPage =
             js(acting.page, QStringLiteral("document.querySelector('[data-form]').getAttribute('data-page')")).toString();
         js(acting.page, QStringLiteral("document.getElementsByTagName(\"LI\").item(%1).getElementsByTagName(\"A\")"
                                        ".item(0).click();").arg(position));
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitUntil("the form opened by its entry's id in the reading view", [&] {
             return js(reading.page, QStringLiteral("!!document.querySelector('[data-form=%1]')").arg(f.name)).toBool();
         }));
         const QString readingPage =
             js(reading.page, QStringLiteral("document.querySelector('[data-form]').getAttribute('data-page')")).toString();
         ASSERT_NE(actingPage, readingPage);
-        pump(300);
+        nothingHappensWithin(300, "the acting view's form replaced by the list item's second click");
         EXPECT_EQ(js(acting.page, QStringLiteral("document.querySelector('[data-form]').getAttribute('data-page')"))
                       .toString(),
                   actingPage);
@@ -386,7 +377,8 @@ TEST_F(SozlesmePages, EveryStepOfEachFormFindsItsElement) {
         }
 
         // "Getir" sent the number each page held; in the acting view it was the one written.
-        ASSERT_TRUE(waitUntil([&] { return site.eventsOfKind(QStringLiteral("getir")).size() >= getirsBefore + 2; }));
+        ASSERT_TRUE(waitUntil("\"Getir\" reaching the site from both views",
+                              [&] { return site.eventsOfKind(QStringLiteral("getir")).size() >= getirsBefore + 2; }));
         bool actingGetir = false;
         for (const QJsonObject& e : site.eventsOfKind(QStringLiteral("getir")).mid(getirsBefore)) {
             EXPECT_EQ(e.value(QStringLiteral("form")).toString(), QString::fromLatin1(f.name));
@@ -414,9 +406,12 @@ TEST_F(SozlesmePages, EveryStepOfEachFormFindsItsElement) {
             }
             return true;
         };
-        EXPECT_TRUE(waitUntil([&] { return reportedAll(actingPage, true); }))
+        EXPECT_TRUE(waitUntil("every field written, the dates in their twins, and the name \"Getir\" loaded, "
+                              "reported from the acting view",
+                              [&] { return reportedAll(actingPage, true); }))
             << QJsonDocument(lastValues(actingPage)).toJson().constData();
-        EXPECT_TRUE(waitUntil([&] { return reportedAll(readingPage, false); }))
+        EXPECT_TRUE(waitUntil("every field written reported from the reading view",
+                              [&] { return reportedAll(readingPage, false); }))
             << QJsonDocument(lastValues(readingPage)).toJson().constData();
         for (const etb::FillStep& s : plan) {
             if (s.mode == etb::FillMode::Date) {
@@ -431,7 +426,8 @@ TEST_F(SozlesmePages, EveryStepOfEachFormFindsItsElement) {
     acting.widget.activateWindow();
     acting.widget.setFocus();
     QTest::keyClick(acting.widget.focusProxy(), Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return site.eventsOfKind(QStringLiteral("getir")).size() > getirsBefore; }));
+    EXPECT_TRUE(waitUntil("\"Getir\" pressed by Enter in the tax number field",
+                          [&] { return site.eventsOfKind(QStringLiteral("getir")).size() > getirsBefore; }));
 }
 
 } // namespace

@@ -75,6 +75,8 @@ bool TebligatScenario::fromJson(const QJsonObject& root, TebligatScenario* out, 
 
 TebligatSite::TebligatSite(SiteState* state) : state_(state) {}
 
+QString TebligatSite::pageFolder() const { return QStringLiteral(ETB_PAGE_FOLDER); }
+
 bool TebligatSite::checkScenario(const QJsonObject& scenario, QString* error) const {
     TebligatScenario checked;
     return TebligatScenario::fromJson(scenario, &checked, error);

@@ -89,8 +89,7 @@ TEST_F(Waits, FlagSetInTheFirstTurnEndsTheWaitWithoutTimeout) {
         if (turn == 1)
             flag = true;
     };
-    qint32 sure = 0, sure2 = 0;
-    waiter.flagWait(sure, sure2, [&] { return flag; }, [&] { ++timeouts; });
+    waiter.flagWait(QStringLiteral("a flag set in the first turn"), [&] { return flag; }, [&] { ++timeouts; });
     EXPECT_EQ(pump.turns, 1);
     EXPECT_EQ(timeouts, 0);
 }
@@ -115,9 +114,8 @@ TEST_F(Waits, FlagThatNeverComesTimesOutOnceInTheFirstTurnAfterTheLimit) {
         int timeouts = 0;
         int timeoutTurn = -1;
         int conditionTests = 0;
-        qint32 sure = 0, sure2 = 0;
         EXPECT_THROW(waiter.flagWait(
-                         sure, sure2,
+                         QStringLiteral("a flag that never comes"),
                          [&] {
                              ++conditionTests;
                              return false;
@@ -132,27 +130,26 @@ TEST_F(Waits, FlagThatNeverComesTimesOutOnceInTheFirstTurnAfterTheLimit) {
         EXPECT_EQ(timeouts, 1) << c.what;
         EXPECT_EQ(timeoutTurn, c.turns) << c.what;
         EXPECT_EQ(conditionTests, c.turns - 1) << c.what;
-        EXPECT_EQ(sure, qint32(c.start)) << c.what;
-        EXPECT_GT(tickDistance(sure, sure2), 60000) << c.what;
+        // The limit is counted from the wait's own start.
+        EXPECT_GT(tickDistance(qint32(c.start), qint32(ticks.now)), 60000) << c.what;
     }
 }
 
 TEST_F(Waits, TimeoutActionThatReturnsStillAborts) {
     pump.stepMs = 1000;
     int timeouts = 0;
-    qint32 sure = 0, sure2 = 0;
-    EXPECT_THROW(waiter.flagWait(sure, sure2, [] { return false; }, [&] { ++timeouts; }), SilentAbort);
+    EXPECT_THROW(waiter.flagWait(QStringLiteral("a flag that never comes"), [] { return false; }, [&] { ++timeouts; }),
+                 SilentAbort);
     EXPECT_EQ(timeouts, 1);
 }
 
 TEST_F(Waits, EachWaitStartsItsOwnClock) {
     pump.stepMs = 1000;
-    qint32 sure = 0, sure2 = 0;
     int n = 0;
-    waiter.flagWait(sure, sure2, [&] { return ++n == 50; }, [] { FAIL() << "first wait timed out"; });
+    waiter.flagWait(QStringLiteral("the first flag"), [&] { return ++n == 50; }, [] { FAIL() << "first wait timed out"; });
     // 50 s have passed; a second wait still gets its full 60 s.
     n = 0;
-    waiter.flagWait(sure, sure2, [&] { return ++n == 55; }, [] { FAIL() << "second wait timed out"; });
+    waiter.flagWait(QStringLiteral("the second flag"), [&] { return ++n == 55; }, [] { FAIL() << "second wait timed out"; });
     EXPECT_EQ(n, 55);
 }
 
@@ -171,13 +168,11 @@ TEST_F(Waits, ATimeOutSaysWhatItAwaitedAndItsBudgetOnlyWhenItRunsOut) {
     pump.stepMs = 1000;
     g_diagnostics.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collect);
-    qint32 sure = 0, sure2 = 0;
     int n = 0;
-    waiter.flagWait(sure, sure2, [&] { return ++n == 3; }, [] {}, QStringLiteral("the flag that comes"));
-    EXPECT_THROW(waiter.flagWait(sure, sure2, [] { return false; }, [] {},
-                                 QStringLiteral("pr_ElemanBekle: text \"Okunan Tebligatlar\"")),
+    waiter.flagWait(QStringLiteral("the flag that comes"), [&] { return ++n == 3; }, [] {});
+    EXPECT_THROW(waiter.flagWait(QStringLiteral("pr_ElemanBekle: text \"Okunan Tebligatlar\""), [] { return false; }, [] {}),
                  SilentAbort);
-    EXPECT_THROW(waiter.whileWait(sure, sure2, [] { return true; }, [] {}, QStringLiteral("ready state 4")),
+    EXPECT_THROW(waiter.flagWaitFrom(waiter.now(), QStringLiteral("ready state 4"), [] { return false; }, [] {}),
                  SilentAbort);
     qInstallMessageHandler(previous);
 

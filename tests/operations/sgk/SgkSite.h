@@ -42,6 +42,8 @@ public:
 
     QString pathPrefix() const override { return QStringLiteral("/api/sgk/"); }
     QStringList pageScripts() const override { return {QStringLiteral("/static/js/sgk.js")}; }
+    // Its page script sits in its own folder (tests/operations/sgk/).
+    QString pageFolder() const override;
     QList<IdRange> idRanges() const override { return {{40000, 49999}}; }
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;

@@ -1,7 +1,7 @@
 #include "login/LoginFlow.h"
 
 #include "login/ViewEvents.h"
-#include "session/Evidence.h"
+#include "session/RunFailure.h"
 #include "session/RunState.h"
 #include "runtime/Timing.h"
 #include "browser/ReadingView.h"
@@ -46,33 +46,33 @@ bool LoginFlow::pr_VedopGiris() {
         s.ui.focus(field);
         return false;
     };
-    if (gKullaniciGirisi) {
-        if (gCaptchaKoduVar && s.ui.text(Ctl::EdtDogrulamaKodu).isEmpty())
+    if (gKullaniciGirisi_) {
+        if (gCaptchaKoduVar_ && s.ui.text(Ctl::EdtDogrulamaKodu).isEmpty())
             return fail(Ctl::EdtDogrulamaKodu, kCodeMissing);
         // The statements need the login page itself: a load of it still under way ends first.
         // That load's end is no answer to this login.
         ViewEvents& views = viewEvents(session_);
         views.awaitActingViewLoad();
-        views.gSayfaYuklendi = false;
+        views.forgetPageLoad();
         for (const auto& [id, ctl] : kUserFields)
             driver.runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
-        if (gCaptchaKoduVar)
+        if (gCaptchaKoduVar_)
             driver.runChromScript(ChromScripts::valueById(QStringLiteral("dkKKODU"), s.ui.text(Ctl::EdtDogrulamaKodu)));
         driver.runChromScript(ChromScripts::loginSubmit());
         return true;
     }
-    if (gTCKimlikNoGirisi) {
+    if (gTCKimlikNoGirisi_) {
         for (const FieldCheck& c : kTcChecks)
             if (s.ui.text(c.field).isEmpty())
                 return fail(c.field, c.message);
-        if (gCaptchaKoduVar && s.ui.text(Ctl::EdtDogrulamaKoduTC).isEmpty())
+        if (gCaptchaKoduVar_ && s.ui.text(Ctl::EdtDogrulamaKoduTC).isEmpty())
             return fail(Ctl::EdtDogrulamaKoduTC, kCodeMissing);
         ViewEvents& views = viewEvents(session_);
         views.awaitActingViewLoad();
-        views.gSayfaYuklendi = false;
+        views.forgetPageLoad();
         for (const auto& [id, ctl] : kTcFields)
             driver.runChromScript(ChromScripts::valueById(QString::fromLatin1(id), s.ui.text(ctl)));
-        if (gCaptchaKoduVar)
+        if (gCaptchaKoduVar_)
             driver.runChromScript(ChromScripts::valueById(QStringLiteral("dkTCKN"), s.ui.text(Ctl::EdtDogrulamaKoduTC)));
         driver.runChromScript(ChromScripts::loginSubmitTckn());
         return true;
@@ -81,37 +81,38 @@ bool LoginFlow::pr_VedopGiris() {
     return false;
 }
 
-void LoginFlow::BtnGirisYapClick() {
+LoginResult LoginFlow::BtnGirisYapClick() {
     const IndicatorsRunning indicators(s.ui);
-    pr_OturumAc();
     // Logged in: the user works in the reading view until closing the window.
+    return pr_OturumAc();
 }
 
 void LoginFlow::ChromJsdialog(const QString& message) {
     // Runs inside the browser's dialog callback: only flags and the log line here; the
     // dialog is answered as handled (nothing shown) by the caller.
-    runState(session_).gHataOlustu = true;
-    gLoginHata = message;
+    runState(session_).markFailed();
+    gLoginHata_ = message;
     session_.pr_LogYaz(message);
     if (message.contains(QStringLiteral("Kullanıcı")) || message.contains(QStringLiteral("Parola")) ||
         message.contains(QStringLiteral("Şifre")))
         return;   // the waiting prologue reports it
-    if (!gCaptchaKoduVar)
+    if (!gCaptchaKoduVar_)
         return;
-    if (gDogurlamaKoduHatasi > 3) {
-        codeRejected = true;
+    if (gDogurlamaKoduHatasi_ > 3) {
+        codeRejected_ = true;
         session_.post([this, message] {
-            keepEvidence(session_, QStringLiteral("the login: the site rejected the code too often: ") + message);
-            session_.pr_LogYaz(QStringLiteral("Sistem doğrulama kodunu çözemedi. Program sonlandırılacak."));
-            BilgiMesaji(s.dialogs, message + QStringLiteral(" Lütfen daha sonra tekrar deneyiniz."));
-            s.ui.requestClose();
+            sayFailure(session_, RunFailure{.kind = FailureKind::SiteAlert,
+                                            .where = QStringLiteral("the login: the site rejected the code too often: ") + message,
+                                            .logLine = QStringLiteral("Sistem doğrulama kodunu çözemedi. Program sonlandırılacak."),
+                                            .message = message + QStringLiteral(" Lütfen daha sonra tekrar deneyiniz."),
+                                            .closes = true});
         });
     } else if (message.contains(QStringLiteral("Doğrulama"))) {
-        codeRejected = true;
-        gDogurlamaKoduHatasi = qint16(gDogurlamaKoduHatasi + 1);
+        codeRejected_ = true;
+        gDogurlamaKoduHatasi_ = qint16(gDogurlamaKoduHatasi_ + 1);
         session_.post([this] {
             BtnCapthcaYenileClick();
-            s.ui.focus(gTCKimlikNoGirisi ? Ctl::EdtDogrulamaKoduTC : Ctl::EdtDogrulamaKodu);
+            s.ui.focus(gTCKimlikNoGirisi_ ? Ctl::EdtDogrulamaKoduTC : Ctl::EdtDogrulamaKodu);
         });
     }
 }

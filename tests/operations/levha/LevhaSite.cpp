@@ -68,6 +68,8 @@ bool LevhaScenario::fromJson(const QJsonObject& root, LevhaScenario* out, QStrin
 
 LevhaSite::LevhaSite(SiteState* state) : state_(state) {}
 
+QString LevhaSite::pageFolder() const { return QStringLiteral(ETB_PAGE_FOLDER); }
+
 bool LevhaSite::checkScenario(const QJsonObject& scenario, QString* error) const {
     LevhaScenario checked;
     return LevhaScenario::fromJson(scenario, &checked, error);

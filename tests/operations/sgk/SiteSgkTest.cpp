@@ -4,6 +4,7 @@
 // option value without change events, the masked inputs, "Kaydet" and the server's answer window.
 
 #include "support/PageScript.h"
+#include "support/SiteLogin.h"
 #include "support/TrainingSite.h"
 #include "support/WaitUntil.h"
 
@@ -23,8 +24,7 @@
 namespace {
 
 using etb::test::js;
-using etb::test::load;
-using etb::test::pump;
+using etb::test::nothingHappensWithin;
 using etb::test::str;
 using etb::test::waitUntil;
 
@@ -68,6 +68,7 @@ protected:
         ASSERT_TRUE(site.start(TrainingSite::scenarioPath(QStringLiteral("sgk")))) << qPrintable(site.errorString());
     }
 
+    // A fresh session of the scenario with keys of its "sgk" block replaced; the application's address.
     QUrl login(const QJsonObject& sgkChanges) {
         QFile f(TrainingSite::scenarioPath(QStringLiteral("sgk")));
         f.open(QIODevice::ReadOnly);
@@ -78,13 +79,7 @@ protected:
             sgk.insert(it.key(), it.value());
         scenario.insert(QStringLiteral("sgk"), sgk);
         EXPECT_TRUE(site.loadScenario(scenario)) << qPrintable(site.errorString());
-        const QJsonObject user = scenario.value(QStringLiteral("user")).toObject();
-        const auto r = site.post(site.applicationUrl(QStringLiteral("/giris")),
-                                 QJsonDocument(QJsonObject{{QStringLiteral("kullaniciKodu"), user.value(QStringLiteral("kullaniciKodu"))},
-                                                           {QStringLiteral("parola"), user.value(QStringLiteral("parola"))},
-                                                           {QStringLiteral("sifre"), user.value(QStringLiteral("sifre"))}})
-                                     .toJson());
-        return site.applicationUrl(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("adres")).toString());
+        return etb::test::logInByPost(site);
     }
 
     TrainingSite site;
@@ -123,30 +118,36 @@ TEST_F(SiteSgkTest, ANewRecordFilledAsTheToolFillsItAndTheServersAnswer) {
         page.load(login(c.sgk));
 
         // The menu item, then the "… Yeni" entry: a link with an id, loaded after the page.
-        ASSERT_TRUE(waitUntil([&] { return !firstWithIdAndText(&page, kMenu).isEmpty(); }));
+        ASSERT_TRUE(waitUntil("the merge notifications' menu item with an id",
+                              [&] { return !firstWithIdAndText(&page, kMenu).isEmpty(); }));
         js(&page, QStringLiteral("document.getElementById(%1).click();")
                       .arg(str(firstWithIdAndText(&page, kMenu).section(QLatin1Char('#'), 1))));
-        ASSERT_TRUE(waitUntil([&] { return !firstWithIdAndText(&page, kMenu + QStringLiteral(" Yeni")).isEmpty(); }));
+        ASSERT_TRUE(waitUntil("the menu's \"… Yeni\" entry with an id",
+                              [&] { return !firstWithIdAndText(&page, kMenu + QStringLiteral(" Yeni")).isEmpty(); }));
         EXPECT_EQ(firstWithIdAndText(&page, kMenu + QStringLiteral(" Yeni")), QStringLiteral("A#gen__40003"));
         js(&page, QStringLiteral("document.getElementById('gen__40003').click();"));
 
         // "Yeni Kayıt", then the taxpayer selection button under its marker.
-        ASSERT_TRUE(waitUntil([&] { return clickButton(&page, QStringLiteral("Yeni Kayıt")); }));
-        ASSERT_TRUE(waitUntil([&] { return site.eventsOfKind(QStringLiteral("sgk-new-record")).size() == 1; }));
+        ASSERT_TRUE(waitUntil("the button \"Yeni Kayıt\" there to click",
+                              [&] { return clickButton(&page, QStringLiteral("Yeni Kayıt")); }));
+        ASSERT_TRUE(waitUntil("the new record reaching the site",
+                              [&] { return site.eventsOfKind(QStringLiteral("sgk-new-record")).size() == 1; }));
         const QString sec = byMarker(&page, QStringLiteral("csc-mini-button csc-mini-button--font-icon"),
                                      QStringLiteral("rel=\"tcknvknSec\""));
         ASSERT_FALSE(sec.isEmpty());
         js(&page, QStringLiteral("document.getElementById(%1).click();").arg(str(sec)));
-        ASSERT_TRUE(waitUntil([&] { return site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size() == 1; }));
+        ASSERT_TRUE(waitUntil("the taxpayer selection window reaching the site",
+                              [&] { return site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size() == 1; }));
         // The selection window is no answer window.
         EXPECT_EQ(popupText(&page), QString());
         const QString field = byMarker(&page, QStringLiteral("csc-textbox"), QStringLiteral("rel=\"tcknvkn\""));
         ASSERT_FALSE(field.isEmpty());
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitUntil("the scenario's taxpayer picked into the field", [&] {
             return js(&page, QStringLiteral("document.getElementById(%1).value").arg(str(field))).toString() == tcknvkn;
         }));
         // The page reports the pick to its server right after filling the field.
-        waitUntil([&] { return !site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).isEmpty(); });
+        ASSERT_TRUE(waitUntil("the page's report of the taxpayer picked",
+                              [&] { return !site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).isEmpty(); }));
         const auto selected = site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected"));
         ASSERT_EQ(selected.size(), 1);
         EXPECT_EQ(selected.at(0).value(QStringLiteral("tcknvkn")).toString(), tcknvkn);
@@ -165,7 +166,8 @@ TEST_F(SiteSgkTest, ANewRecordFilledAsTheToolFillsItAndTheServersAnswer) {
                                            "for(var i=0;i<4;i++)m[i].value='v'+i;return m.length;})()")).toInt(), 5);
 
         ASSERT_TRUE(clickButton(&page, QStringLiteral("Kaydet")));
-        ASSERT_TRUE(waitUntil([&] { return popupText(&page).contains(QString::fromUtf8(c.answer)); }));
+        ASSERT_TRUE(waitUntil("the server's answer window after \"Kaydet\"",
+                              [&] { return popupText(&page).contains(QString::fromUtf8(c.answer)); }));
         const auto saves = site.eventsOfKind(QStringLiteral("sgk-save"));
         ASSERT_EQ(saves.size(), 1);
         QStringList fields;
@@ -174,7 +176,8 @@ TEST_F(SiteSgkTest, ANewRecordFilledAsTheToolFillsItAndTheServersAnswer) {
         EXPECT_EQ(fields, (QStringList{"3", "5", "v0", "v1", "v2", "v3", "", c.ilIndex < 0 ? "" : c.il}));
 
         // The window stays until closed, or closes by itself when the scenario says so.
-        pump(1200);
+        nothingHappensWithin(1200, c.closesByItself ? "the answer window still open past the scenario's closing time"
+                                                    : "the answer window closing by itself");
         EXPECT_EQ(popupText(&page).isEmpty(), c.closesByItself);
         view.setPage(nullptr);
     }

@@ -175,8 +175,8 @@ struct SessionEvidence : ::testing::Test {
             CommandLine({kLaunchToken, kUser, kParola, kSifre, QStringLiteral("TebligatKontrol"),
                          QStringLiteral("KullaniciGirisi"), QStringLiteral("x"), QStringLiteral("00123"), root,
                          QString(), QString(), QString()}));
-        runState(*out).gAnaDizin = root;
-        runState(*out).gKlavuz = QStringLiteral("00123");
+        runState(*out).useDataRoot(root);
+        runState(*out).atCompany(QStringLiteral("00123"));
         f.ui.texts[Ctl::EdtDogrulamaKodu] = kCaptcha;
         f.ui.texts[Ctl::EdtTCKimlikNo] = kTc;
         out->MemLog.open();
@@ -233,7 +233,7 @@ TEST_F(SessionEvidence, AMenuStepsElementWaitThatRunsOutKeepsItBeforeTheLogout) 
         session->driver.Sure = session->s.waiter.now();
         session->driver.pr_ElemanBekle(QStringLiteral("E-Tebligat İşlemleri"), QStringLiteral("menu"));
     });
-    EXPECT_TRUE(runState(*session).gHataOlustu);
+    EXPECT_TRUE(runState(*session).gHataOlustu());
     ASSERT_EQ(folders().size(), 1);
     const auto files = filesUnder(companyEvidence());
     const QByteArray failure = files.value(folders().first() + QStringLiteral("/failure.txt"));
@@ -252,7 +252,7 @@ TEST_F(SessionEvidence, ABatchsEvidenceIsTheRunsOwnCompanysAndNamesTheListedOneT
     for (const QString& listed : QStringList{QStringLiteral("T100"), QStringLiteral("AB/12")}) {
         QTemporaryDir root;
         auto s = makeSession(f.services(), root.path() + QStringLiteral("/"));
-        runState(*s).gKlavuz = listed;
+        runState(*s).atCompany(listed);
         keepEvidence(*s, QStringLiteral("the tax plate batch: ") + listed + QStringLiteral(" never answered"));
         const QString company = root.path() + QStringLiteral("/talpodata/00123/ETEBLIGAT_TANI");
         const QStringList made = QDir(company).entryList(QDir::Dirs | QDir::NoDotAndDotDot);

@@ -60,6 +60,8 @@ bool PosScenario::fromJson(const QJsonObject& root, PosScenario* out, QString* e
 
 PosSite::PosSite(SiteState* state) : state_(state) {}
 
+QString PosSite::pageFolder() const { return QStringLiteral(ETB_PAGE_FOLDER); }
+
 bool PosSite::checkScenario(const QJsonObject& scenario, QString* error) const {
     PosScenario checked;
     return PosScenario::fromJson(scenario, &checked, error);

@@ -16,6 +16,7 @@
 #include "operations/levha/VergiLevhasiList.h"
 
 #include "support/PageScript.h"
+#include "support/SiteLogin.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,8 @@
 namespace {
 
 using etb::test::js;
-using etb::test::load;
-using etb::test::pump;
+using etb::test::logInThroughLoginPage;
+using etb::test::nothingHappensWithin;
 using etb::test::str;
 using etb::test::waitUntil;
 
@@ -318,21 +319,6 @@ protected:
         ASSERT_TRUE(site.start(TrainingSite::scenarioPath(QStringLiteral("levha")))) << qPrintable(site.errorString());
     }
 
-    // Logs in in the acting view and sends the reading view to the application's address.
-    void login(View& acting, View& reading) {
-        ASSERT_TRUE(load(acting.page, site.applicationRoot()));
-        const QString cid = js(acting.page, QStringLiteral(
-            "document.getElementById('captchaKKODU').contentDocument.getElementById('cid').value")).toString();
-        ASSERT_FALSE(cid.isEmpty());
-        js(acting.page, QStringLiteral("document.getElementById('kullaniciKodu').value='12345678';"
-                                       "document.getElementById('parola').value='Parola.2024';"
-                                       "document.getElementById('sifre').value='Sifre.2024';"
-                                       "document.getElementById('dkKKODU').value=%1;giris();")
-                            .arg(str(site.captchaCode(cid))));
-        ASSERT_TRUE(waitUntil([&] { return acting.page->url().toString().contains(QStringLiteral("token=")); }));
-        ASSERT_TRUE(load(reading.page, acting.page->url()));
-    }
-
     // The menu item, then the entry: clicked by its id in the reading view, through its list
     // item's anchor in the acting view; the query form in both.
     void openForm(View& acting, View& reading) {
@@ -340,7 +326,8 @@ protected:
             "(function(){var a=document.getElementsByTagName('*');for(var i=0;i<a.length;i++){"
             "if(a[i].innerText==='E-Vergi Levhası'&&a[i].className===%1)return a[i].id;}return '';})()")
                                      .arg(str(QString::fromLatin1(kMenuClass)));
-        ASSERT_TRUE(waitUntil([&] { return !js(reading.page, findMenu).toString().isEmpty(); }));
+        ASSERT_TRUE(waitUntil("the menu item \"E-Vergi Levhası\" with the menu class in the reading view",
+                              [&] { return !js(reading.page, findMenu).toString().isEmpty(); }));
         const QString menuId = js(reading.page, findMenu).toString();
         EXPECT_EQ(js(acting.page, findMenu).toString(), menuId);
         clickId(reading.page, menuId);
@@ -352,15 +339,17 @@ protected:
         const QString findItem = QStringLiteral(
             "(function(){var l=document.getElementsByTagName('LI');for(var i=0;i<l.length;i++){"
             "if(l[i].innerText.trim()===%1)return String(i);}return '';})()").arg(str(kEntry));
-        ASSERT_TRUE(waitUntil([&] { return !js(reading.page, findEntry).toString().isEmpty(); }));
-        ASSERT_TRUE(waitUntil([&] { return !js(acting.page, findItem).toString().isEmpty(); }));
+        ASSERT_TRUE(waitUntil("the plate entry with an id in the reading view",
+                              [&] { return !js(reading.page, findEntry).toString().isEmpty(); }));
+        ASSERT_TRUE(waitUntil("the plate entry's list item in the acting view",
+                              [&] { return !js(acting.page, findItem).toString().isEmpty(); }));
         const QString item = js(acting.page, findItem).toString();
         EXPECT_EQ(js(reading.page, findItem).toString(), item);
         clickId(reading.page, js(reading.page, findEntry).toString());
         js(acting.page, QStringLiteral("document.getElementsByTagName(\"LI\").item(%1).getElementsByTagName(\"A\").item(0).click();")
                             .arg(item));
         for (View* v : {&reading, &acting}) {
-            ASSERT_TRUE(waitUntil([&] {
+            ASSERT_TRUE(waitUntil("the query form's tax number field under its marker", [&] {
                 return byMarker(v->page, QStringLiteral("csc-maskfield"), QStringLiteral("rel=\"mukellefVergiNo\"")) ==
                        QStringLiteral("gen__20013");
             }));
@@ -378,10 +367,11 @@ protected:
                             str(tcKimlikNo)));
         const int before = int(site.eventsOfKind(QStringLiteral("levha-query")).size());
         clickId(v.page, byValueOrName(v.page, QStringLiteral("csc-button"), QStringLiteral("TAMAM")));
-        EXPECT_TRUE(waitUntil([&] { return site.eventsOfKind(QStringLiteral("levha-query")).size() > before; }));
+        EXPECT_TRUE(waitUntil("the query reaching the site",
+                              [&] { return site.eventsOfKind(QStringLiteral("levha-query")).size() > before; }));
         QVector<etb::VergiLevhasiRow> rows;
         bool found = false;
-        EXPECT_TRUE(waitUntil([&] {
+        EXPECT_TRUE(waitUntil("the plate table with the plates expected and the page's loading mask hidden", [&] {
             rows = plates(v.page, &found);
             return found && rows.size() == expected &&
                    js(v.page, QStringLiteral("document.getElementById('gen__20019').style.display")).toString() == "none";
@@ -396,7 +386,7 @@ protected:
 TEST_F(LevhaBrowser, BothViewsReachTheFormAndReadThePlateTableAsTheToolDoes) {
     View acting(&owner, true);
     View reading(&owner, false);
-    login(acting, reading);
+    ASSERT_TRUE(logInThroughLoginPage(site, acting.page, reading.page));
     openForm(acting, reading);
 
     struct Case {
@@ -440,7 +430,7 @@ TEST_F(LevhaBrowser, ThePlateComesAsADownloadInTheSameWindowOrFromANewWindow) {
     {
         View acting(&owner, false);
         View reading(&owner, false);
-        login(acting, reading);
+        ASSERT_TRUE(logInThroughLoginPage(site, acting.page, reading.page));
         openForm(acting, reading);
         for (View* v : {&reading, &acting}) {
             query(*v, QStringLiteral("1234567890"), QString(), 3);
@@ -456,7 +446,7 @@ TEST_F(LevhaBrowser, ThePlateComesAsADownloadInTheSameWindowOrFromANewWindow) {
         EXPECT_TRUE(site.eventsOfKind(QStringLiteral("levha-view")).isEmpty());
         const QUrl before = acting.page->url();
         clickId(acting.page, byValueOrName(acting.page, QStringLiteral("csc-button"), QStringLiteral("Görüntüle")));
-        ASSERT_TRUE(waitUntil([&] { return !acting.downloads.empty(); }));
+        ASSERT_TRUE(waitUntil("the plate's download in the acting view", [&] { return !acting.downloads.empty(); }));
         EXPECT_EQ(acting.downloads.front().url.path(), QStringLiteral("/ebelge/indir"));
         EXPECT_EQ(acting.downloads.front().suggested, QStringLiteral("VergiLevhasi_VL2018A0005678.pdf"));
         EXPECT_EQ(acting.downloads.front().from, acting.page);
@@ -464,7 +454,8 @@ TEST_F(LevhaBrowser, ThePlateComesAsADownloadInTheSameWindowOrFromANewWindow) {
         const QJsonObject view = site.eventsOfKind(QStringLiteral("levha-view")).value(0);
         EXPECT_EQ(view.value("key").toString(), "VL2018A0005678");
         EXPECT_EQ(view.value("renk").toString(), "renkli");
-        ASSERT_TRUE(waitUntil([&] { return !site.eventsOfKind(QStringLiteral("document")).isEmpty(); }));
+        ASSERT_TRUE(waitUntil("the plate's document served by the site",
+                              [&] { return !site.eventsOfKind(QStringLiteral("document")).isEmpty(); }));
         EXPECT_EQ(site.eventsOfKind(QStringLiteral("document")).constFirst().value("key").toString(), "VL2018A0005678");
 
         // The plate's tab closes by the tool's script.
@@ -479,7 +470,7 @@ TEST_F(LevhaBrowser, ThePlateComesAsADownloadInTheSameWindowOrFromANewWindow) {
     ASSERT_TRUE(site.loadScenario(plateScenario({{"viewInNewWindow", true}, {"viewDelayMs", 400}})));
     View acting(&owner, true);
     View reading(&owner, false);
-    login(acting, reading);
+    ASSERT_TRUE(logInThroughLoginPage(site, acting.page, reading.page));
     openForm(acting, reading);
     qint64 pressedAt[2] = {0, 0};
     int k = 0;
@@ -490,14 +481,15 @@ TEST_F(LevhaBrowser, ThePlateComesAsADownloadInTheSameWindowOrFromANewWindow) {
         pressedAt[k++] = v->clock.elapsed();
         clickId(v->page, byValueOrName(v->page, QStringLiteral("csc-button"), QStringLiteral("Görüntüle")));
     }
-    ASSERT_TRUE(waitUntil([&] { return !acting.downloads.empty(); }));
+    ASSERT_TRUE(waitUntil("the plate's download from the new window of the acting view",
+                          [&] { return !acting.downloads.empty(); }));
     ASSERT_EQ(acting.page->windows.size(), 1u);
     EXPECT_EQ(acting.downloads.front().from, acting.page->windows.front().get());
     EXPECT_EQ(acting.downloads.front().suggested, QStringLiteral("VergiLevhasi_VL2019B0000042.pdf"));
     EXPECT_GE(acting.downloads.front().at - pressedAt[1], 400);
     EXPECT_TRUE(acting.page->url().toString().contains(QStringLiteral("token=")));
-    pump(1000);
-    EXPECT_TRUE(reading.downloads.empty());
+    EXPECT_TRUE(nothingHappensWithin(1000, "a download in the view that drops new windows",
+                                     [&] { return !reading.downloads.empty(); }));
     EXPECT_EQ(site.eventsOfKind(QStringLiteral("levha-view")).size(), 2);
 }
 

@@ -40,6 +40,8 @@ public:
     QString pathPrefix() const override { return QStringLiteral("/api/pos/"); }
     QStringList pageScripts() const override { return {QStringLiteral("/static/js/pos.js")}; }
     QStringList pageStyles() const override { return {QStringLiteral("/static/css/pos.css")}; }
+    // Its page script and style sheet sit in its own folder (tests/operations/pos/).
+    QString pageFolder() const override;
     QList<IdRange> idRanges() const override { return {{10000, 19999}}; }
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;

@@ -48,6 +48,8 @@ public:
 
     QString pathPrefix() const override { return QStringLiteral("/api/tebligat/"); }
     QStringList pageScripts() const override { return {QStringLiteral("/static/js/tebligat.js")}; }
+    // Its page script sits in its own folder (tests/operations/tebligat/).
+    QString pageFolder() const override;
     QList<IdRange> idRanges() const override { return {{1200, 1399}, {2000, 9999}}; }
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;

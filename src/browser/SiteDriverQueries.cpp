@@ -110,7 +110,8 @@ bool SiteDriver::fn_DegerleTikla(const QString& text, const QString& cls, bool f
         web_.click(*target);
     } catch (const DomError& e) {
         // The page changed between the query and the click: the click did not happen.
-        log(QStringLiteral("\"") + text + QStringLiteral("\" tıklanamadı: ") + QString::fromUtf8(e.what()));
+        notDone(QStringLiteral("the click of \"") + text + QLatin1Char('"'),
+                QStringLiteral("\"") + text + QStringLiteral("\" tıklanamadı: ") + QString::fromUtf8(e.what()));
         return false;
     }
     if (flag)
