@@ -92,7 +92,7 @@ struct Mark {
 };
 
 QJsonObject scaleScenario(int companies) {
-    return plateScenario([companies](QJsonObject& levha) {
+    return levhaScenario([companies](QJsonObject& levha) {
         QJsonArray mukellefler;
         for (int i = 1; i <= companies; ++i) {
             const QString n = QString::number(i);
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     run.typeCode(run.captchaCode());
 
     // Follows the log from inside the batch's own waits (they turn the event loop).
-    etb::Waiter& waiter = run.session().s.waiter;
+    etb::Waiter& waiter = run.session().services.waiter;
     QElapsedTimer clock;
     qint64 pausesAtStart = 0;
     bool started = false;

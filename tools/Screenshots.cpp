@@ -11,6 +11,8 @@
 #include "operations/sgk/SgkPanelsWidget.h"
 #include "support/Fakes.h"
 #include "app/Shell.h"
+#include "app/ProgressWindow.h"
+#include "session/Progress.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -148,6 +150,29 @@ bool shootDialog(const QDir& dir, const QString& name, const QString& heading, c
     return ok;
 }
 
+// The progress window of long runs as the person sees it in the screen's corner: an
+// e-notification check at its third notification, the same check waiting for the site, and a
+// POS query.
+bool shootProgress(const QDir& dir) {
+    bool ok = true;
+    const struct {
+        const char* file;
+        QString text;
+    } shots[] = {
+        {"ilerleme-tebligat.png", progressText(3, 12, QStringLiteral("Ödeme Emri 2024010077"))},
+        {"ilerleme-tebligat-bekleniyor.png", waitingText(QStringLiteral("Tebligat listesi okunuyor…"), 12000)},
+        {"ilerleme-pos.png", QStringLiteral("Pos bilgileri sorgulanıyor: 3/2019")},
+    };
+    for (const auto& shot : shots) {
+        ProgressWindow window;
+        window.showProgress(shot.text);
+        settle();
+        ok &= save(window.grab(), dir, QString::fromUtf8(shot.file));
+        window.hideProgress();
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +212,7 @@ int main(int argc, char** argv) {
 
     QtEventPump::setTerminating(false);
     ok &= shootBranchPanel(dir);
+    ok &= shootProgress(dir);
 
     auto* splash = new TFrmSplash;
     splash->show();

@@ -12,7 +12,7 @@
 #include "session/Session.h"
 #include "app/Splash.h"
 #include "dialog/DlgBox.h"
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "operations/OperationWidgets.h"
 
 #include <QCoreApplication>
@@ -45,7 +45,7 @@ Application::Application(const QStringList& arguments) : p_(std::make_unique<Par
     QtEventPump::setTerminating(false);
     p_->form = std::make_unique<TFrmETebligat>();
     p_->dialogs = std::make_unique<WidgetDialogs>(p_->form.get());
-    p_->progress = std::make_unique<ProgressWindow>();
+    p_->progress = std::make_unique<ProgressWindow>(p_->form.get());
     p_->views = std::make_unique<BrowserViews>(p_->form->pageWidget(Page::TSWeb),
                                                p_->form->pageWidget(Page::TSChrom),
                                                p_->form->pageWidget(Page::TSInteraktifVergiDairesi));

@@ -1,7 +1,7 @@
 #include "app/LoginPages.h"
 
 #include "app/ActivityIndicator.h"
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -6,7 +6,7 @@
 #include "app/Shell.h"
 #include "login/LoginFlow.h"
 #include "session/Session.h"
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 
 #include <QAbstractButton>
 #include <QApplication>

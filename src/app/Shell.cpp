@@ -5,7 +5,7 @@
 
 namespace etb {
 
-Shell::Shell(Session& session) : session_(session), s(session.s) {}
+Shell::Shell(Session& session) : session_(session), s(session.services) {}
 
 Shell& shell(Session& session) { return session.state<Shell>(); }
 

@@ -3,14 +3,14 @@
 #include "login/LoginFlow.h"
 #include "login/Portal.h"
 #include "login/ViewEvents.h"
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "session/RunJournal.h"
 #include "session/RunState.h"
 #include "session/Session.h"
 
 namespace etb {
 
-Shutdown::Shutdown(Session& session) : session_(session), s(session.s), driver(session.driver) {}
+Shutdown::Shutdown(Session& session) : session_(session), s(session.services), driver(session.driver) {}
 
 void Shutdown::run() {
     // A close may be requested several times in one run (an alert's close followed by the

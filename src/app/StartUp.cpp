@@ -3,7 +3,7 @@
 #include "login/LoginFlow.h"
 #include "login/Portal.h"
 #include "login/ViewEvents.h"
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "runtime/Environment.h"
 #include "runtime/Timing.h"
 #include "session/RunJournal.h"
@@ -22,7 +22,7 @@ const QString kLoginPageFailed =
                    "düğmesi ile sayfayı tekrar yükleyebilirsiniz.");
 } // namespace
 
-StartUp::StartUp(Session& session) : session_(session), s(session.s) {}
+StartUp::StartUp(Session& session) : session_(session), s(session.services) {}
 
 void StartUp::run(QString& parametreList) {
     FormUi& ui = s.ui;

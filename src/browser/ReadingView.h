@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVector>
+#include <QtGlobal>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -181,6 +182,13 @@ struct RawTable {
     QVector<RawRow> rows;
 };
 
+// The page's own requests (the site's XMLHttpRequest and fetch calls), as the reading view's
+// page counts them over its document and the frames it can read.
+struct PageRequests {
+    int inFlight = 0;   // started and not yet ended
+    QString stamp;      // changes with every request started or ended, and with every new document
+};
+
 // The reading view (the tool's "WebBrowser"): a second browser on the same logged-in page,
 // whose document is searched. Every call is one round trip to the page.
 class ReadingView {
@@ -229,6 +237,30 @@ public:
     // Every element of tag TABLE in document order, row by row and cell by cell, with the
     // innerHTML of the cells in htmlColumns. Throws DomError.
     virtual QVector<RawTable> tables(const QVector<int>& htmlColumns) = 0;
+
+    // The page's own requests now: how many are on the way, and the stamp of their last
+    // change. DomError when the page fails or keeps no count.
+    virtual PageRequests pageRequests() = 0;
+};
+
+// Whether the page has stopped loading, asked before an empty answer is believed: the site
+// shows its empty text ("Kayıt bulunamadı.", a table without rows) while its data request may
+// still be on the way. Told on each turn of a wait what the page's requests are, at the
+// waiter's time; settled once none has been in flight, and none has started or ended, for the
+// settle window (an unscaled pause of Timing.h, scaled here) of the waiter's clock. A turn on
+// which the empty answer does not stand forgets what was seen, and the window starts again.
+class RequestsSettle {
+public:
+    explicit RequestsSettle(int settleMs) : settleMs_(settleMs) {}
+    bool settled(const PageRequests& seen, qint32 now);
+    // Asks the page (one round trip; DomError when it fails) and tells the rule.
+    bool settled(ReadingView& web, qint32 now) { return settled(web.pageRequests(), now); }
+    void forget() { quietFrom_.reset(); }
+
+private:
+    int settleMs_;
+    std::optional<qint32> quietFrom_;   // when the page was first seen quiet with stamp_
+    QString stamp_;
 };
 
 // The first element of the reading view with this id, if any (none for an empty id, without

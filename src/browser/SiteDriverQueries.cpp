@@ -1,8 +1,11 @@
 // The element queries of the reading view and the acting-view statements they lead to:
 // fn_ElemanAra, fn_ElemanSiraBul, pr_SinifElemanTikla, fn_DegerleTikla, pr_AlanDoldur,
-// pr_IdDegerYaz. Each query is one round trip to the page.
+// pr_IdDegerYaz. Each query is one round trip to the page. Also the rule that believes an
+// empty answer only from a page whose requests have settled.
 #include "browser/SiteDriver.h"
 #include "browser/ChromScripts.h"
+#include "runtime/Timing.h"
+#include "runtime/Waits.h"
 
 #include <optional>
 
@@ -30,6 +33,18 @@ std::optional<Element> elementWithId(ReadingView& web, const QString& id) {
     if (found.isEmpty())
         return std::nullopt;
     return found.first();
+}
+
+bool RequestsSettle::settled(const PageRequests& seen, qint32 now) {
+    if (seen.inFlight > 0) {
+        quietFrom_.reset();
+        return false;
+    }
+    if (!quietFrom_ || seen.stamp != stamp_) {
+        quietFrom_ = now;
+        stamp_ = seen.stamp;
+    }
+    return tickDistance(*quietFrom_, now) >= scaled(settleMs_);
 }
 
 std::optional<Element> SiteDriver::awaitElement(const Query& q, const QString& what, int budgetMs) {

@@ -130,7 +130,7 @@ QString LoginFlow::enterButton(bool tcPage) const {
     return tcPage ? running.buttonTC : running.button;
 }
 
-LoginFlow::LoginFlow(Session& session) : session_(session), s(session.s), driver(session.driver) {}
+LoginFlow::LoginFlow(Session& session) : session_(session), s(session.services), driver(session.driver) {}
 
 LoginFlow& loginFlow(Session& session) { return session.state<LoginFlow>(); }
 

@@ -12,7 +12,7 @@ namespace etb {
 PortalState& portalState(Session& session) { return session.state<PortalState>(); }
 
 void portalStartFirstHalf(Session& session) {
-    Services& s = session.s;
+    Services& s = session.services;
     s.ui.setActivePage(Page::TSInteraktifVergiDairesi);
     s.portal.load(Environment::get().portalUrl);
     s.ui.setCaption(QStringLiteral("İnteraktif Vergi Dairesi"));
@@ -21,7 +21,7 @@ void portalStartFirstHalf(Session& session) {
 }
 
 void portalStartSecondHalf(Session& session) {
-    Services& s = session.s;
+    Services& s = session.services;
     PortalState& portal = portalState(session);
     s.waiter.pumpOnce();
     session.pr_SureBekle(Pause::PortalStep);
@@ -51,17 +51,17 @@ void chrInteraktifVergiDairesiAddressChange(Session& session, const QUrl& url) {
     if (!url.toString().contains(QStringLiteral("token=")) || !portalState(session).gInteraktifVergiDairesiSifreGir())
         return;
     viewEvents(session).mirrorIntoReadingView(url);
-    session.s.ui.setActivePage(Page::TSWeb);
+    session.services.ui.setActivePage(Page::TSWeb);
 }
 
 void portalLogout(Session& session) {
-    ActingView& portal = session.s.portal;
+    ActingView& portal = session.services.portal;
     const int before = portal.departures();
     portal.runScript(ChromScripts::portalLogoutClick());
     // The click is only queued in the page: the tool that ends at once often cancels its
     // request before it leaves. The close waits, briefly, until the portal has answered it
     // (its page leaves for the next one), or the limit passes.
-    if (!session.s.waiter.waitFor(QStringLiteral("portalLogout: the portal's answer to its logout (the page leaving)"),
+    if (!session.services.waiter.waitFor(QStringLiteral("portalLogout: the portal's answer to its logout (the page leaving)"),
                                   Pause::LogoutReachLimit,
                                   [&portal, before] { return portal.departures() > before || !portal.pageAlive(); }))
         qWarning("the portal's logout was not seen reaching the site within its limit");

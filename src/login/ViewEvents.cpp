@@ -9,7 +9,7 @@
 
 namespace etb {
 
-ViewEvents::ViewEvents(Session& session) : session_(session), s(session.s), driver(session.driver) {}
+ViewEvents::ViewEvents(Session& session) : session_(session), s(session.services), driver(session.driver) {}
 
 ViewEvents& viewEvents(Session& session) { return session.state<ViewEvents>(); }
 

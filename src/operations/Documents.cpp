@@ -4,7 +4,7 @@
 
 #include "session/Session.h"
 #include "operations/DocumentNames.h"
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "runtime/Timing.h"
 #include "session/RunState.h"
 
@@ -77,7 +77,7 @@ QString documentFailedLine(const QString& fileName, const QString& reason) {
 QString fn_BelgeIndir(Session& session, const QString& url, const QString& fileName) {
     const QString name = guvenliDosyaAdi(belgeDosyaAdi(fileName));
     try {
-        const QByteArray body = fetch(session.s.http, url);
+        const QByteArray body = fetch(session.services.http, url);
         writeFile(runState(session).gAnaDizin() + name, body);
         session.pr_LogYaz(documentSavedLine(name));
         return runState(session).gAnaDizin() + name;
@@ -89,7 +89,7 @@ QString fn_BelgeIndir(Session& session, const QString& url, const QString& fileN
 
 QString fn_DosyaIndir(Session& session, const QString& url, const QString& fileName, const QString& folder) {
     try {
-        const QByteArray body = fetch(session.s.http, url);
+        const QByteArray body = fetch(session.services.http, url);
         writeFile(folder + QLatin1Char('/') + guvenliDosyaAdi(fileName), body);
         return folder;
     } catch (const DownloadFailure&) {
@@ -106,13 +106,13 @@ void ChromBeforeDownload(Session& session, const QUrl& url, const QString& sugge
     Session* s = &session;
     const QString address = url.toString(QUrl::FullyEncoded);
     session.post([s, address, suggestedName] {
-        const QString folder = s->s.dialogs.selectFolder();
+        const QString folder = s->services.dialogs.selectFolder();
         if (folder.isEmpty())
             return;
         if (fn_DosyaIndir(*s, address, suggestedName, folder) != kDosyaIndirilemedi)
-            BilgiMesaji(s->s.dialogs, QStringLiteral("Dosya başarıyla indirildi."));
+            BilgiMesaji(s->services.dialogs, QStringLiteral("Dosya başarıyla indirildi."));
         else
-            BilgiMesaji(s->s.dialogs,
+            BilgiMesaji(s->services.dialogs,
                         QStringLiteral("Dosya indirme işlemi sırasında hata oluştu. Lütfen tekrar deneyiniz."));
     });
 }

@@ -1,6 +1,6 @@
 #include "operations/OperationWidgets.h"
 
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "operations/sgk/SgkPanelsWidget.h"
 #include "operations/tebligat/TebligatGrid.h"
 #include "session/Session.h"

@@ -172,7 +172,7 @@ void keepEvidence(Session& session, const QString& failedStep) {
     EvidenceState& st = session.state<EvidenceState>();
     const RunState& rs = runState(session);
     const CommandLine& cmd = session.cmd;
-    const Services& s = session.s;
+    const Services& s = session.services;
     // Once per run; nothing for a tool the host did not start, nothing after the hand-back
     // (the logout has been made, and the log has gone).
     if (st.asked || rs.closeHandled() || !cmd.tokenOk())

@@ -33,13 +33,13 @@ void sayFailure(Session& session, const RunFailure& failure) {
     if (!failure.message.isEmpty()) {
         switch (failure.messageKind) {
         case MessageKind::Info:
-            BilgiMesaji(session.s.dialogs, failure.message);
+            BilgiMesaji(session.services.dialogs, failure.message);
             break;
         case MessageKind::Error:
-            HataMesaji(session.s.dialogs, failure.message);
+            HataMesaji(session.services.dialogs, failure.message);
             break;
         case MessageKind::Plain:
-            session.s.dialogs.plainMessage(failure.message);
+            session.services.dialogs.plainMessage(failure.message);
             break;
         }
     }
@@ -48,7 +48,7 @@ void sayFailure(Session& session, const RunFailure& failure) {
     if (failure.endsRun)
         runState(session).markFailed();
     if (failure.closes)
-        session.s.ui.requestClose();
+        session.services.ui.requestClose();
 }
 
 RunFailure endedRun(FailureKind kind, const QString& where, const QString& logLine, const QString& message) {

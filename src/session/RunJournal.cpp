@@ -62,7 +62,7 @@ namespace {
 // refuses stays in the journal for the next run.
 void handBackLeftover(Session& session, LogJournal::Leftovers& left, int j) {
     const LogJournal::Left& journal = left.journals.at(j);
-    HostDatabase& db = session.s.db;
+    HostDatabase& db = session.services.db;
     if (!journal.error.isEmpty()) {
         session.pr_LogYaz(QStringLiteral("Önceki çalışmanın günlük dosyası okunamadı: %1 (%2)")
                               .arg(QDir::toNativeSeparators(journal.path), journal.error));
@@ -130,7 +130,7 @@ void openRunJournal(Session& session, const QString& dir, const QString& prefix)
 void startJournal(Session& session) {
     const JournalState& st = session.state<JournalState>();
     const CommandLine& cmd = session.cmd;
-    if (st.journal || !cmd.tokenOk() || !session.s.db.isOpen())
+    if (st.journal || !cmd.tokenOk() || !session.services.db.isOpen())
         return;
     const QString dir = LogJournal::folder();
     const QString prefix = LogJournal::prefixFor(journalIdentity(cmd.connectionString()), cmd.klavuz());

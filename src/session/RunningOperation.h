@@ -1,6 +1,6 @@
 #pragma once
 #include "session/Controls.h"
-#include "session/Modes.h"
+#include "session/LoginKind.h"
 
 #include <QString>
 #include <optional>

@@ -9,11 +9,11 @@
 
 namespace etb {
 
-Session::Session(Services services, CommandLine commandLine, QObject* parent)
-    : QObject(parent), s(services), cmd(std::move(commandLine)),
-      driver(services.chrom, services.web, services.waiter,
+Session::Session(Services given, CommandLine commandLine, QObject* parent)
+    : QObject(parent), services(given), cmd(std::move(commandLine)),
+      driver(given.chrom, given.web, given.waiter,
              DriverHooks{[this](const QString& text) { pr_LogYaz(text); },
-                         [this](bool actingView) { s.ui.setActivePage(actingView ? Page::TSChrom : Page::TSWeb); },
+                         [this](bool actingView) { services.ui.setActivePage(actingView ? Page::TSChrom : Page::TSWeb); },
                          [this](const QString& element) { elementNeverCame(element); },
                          [this] { return runState(*this).gHataOlustu(); },
                          [this](const QString& what, const QString& line) {

@@ -2,7 +2,7 @@
 #include "runtime/ActivityLog.h"
 #include "session/CommandLine.h"
 #include "session/Controls.h"
-#include "session/Modes.h"
+#include "session/LoginKind.h"
 #include "session/RunningOperation.h"
 #include "session/Services.h"
 #include "browser/SiteDriver.h"
@@ -24,9 +24,9 @@ namespace etb {
 class Session : public QObject {
     Q_OBJECT
 public:
-    Session(Services services, CommandLine commandLine, QObject* parent = nullptr);
+    Session(Services given, CommandLine commandLine, QObject* parent = nullptr);
 
-    Services s;
+    Services services;
     CommandLine cmd;
     ActivityLog MemLog;
     // The site driver: queries, clicks, menu steps and the table walk, with their state.
@@ -59,7 +59,7 @@ public:
     // unwinding after the close adds nothing, so the log in memory is the one the host got.
     // Until then (the safe logout's pause included) every line is taken.
     void pr_LogYaz(const QString& text);
-    void pr_SureBekle(int ms) { s.waiter.pr_SureBekle(ms); }
+    void pr_SureBekle(int ms) { services.waiter.pr_SureBekle(ms); }
 
 private:
     // A menu step's element did not come within its limit: log line, message, safe logout, and

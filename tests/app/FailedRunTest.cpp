@@ -11,11 +11,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonObject>
 #include <QJsonDocument>
 #include <QTimer>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 using etb::Ctl;
@@ -120,6 +122,45 @@ TEST(FailedRunEvidence, ARejectedLoginLeavesItsEvidenceWithoutACredential) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().value(QStringLiteral("ACIKLAMA")).toString(),
               QStringLiteral("Hata tanı kayıtları saklandı: ") + QDir::toNativeSeparators(folder));
+}
+
+// The longest horizontal run of one colour in a picture, at or below row `fromRow`.
+int longestRunOf(const QImage& image, QRgb colour, int fromRow) {
+    int longest = 0;
+    for (int y = std::max(0, fromRow); y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+// A check whose menu item never came, with the form hidden since the login: the views are
+// pictured at a desktop's size, the page down to its footer (the last element of the training
+// site's page), not the hidden form's corner.
+TEST(FailedRunEvidence, TheViewsArePicturedAtADesktopsSizeDownToThePagesFoot) {
+    ToolRun run(0.05);
+    QJsonObject scenario = scenarioWithCredentials();
+    scenario.insert(QStringLiteral("menuDelayMs"), QJsonObject{{QStringLiteral("E-Tebligat İşlemleri"), 600000}});
+    ASSERT_TRUE(run.startSite(scenario)) << run.site.errorString().toStdString();
+    ASSERT_TRUE(run.launch(run.arguments(QStringLiteral("TebligatKontrol"))));
+    run.typeCode(run.captchaCode());
+    run.press(etb::Control("BtnETebligatKontrol"));
+    ASSERT_TRUE(run.waitClosed(30000));
+
+    ASSERT_EQ(folders(run).size(), 1) << run.logLines().join(QLatin1Char('\n')).toStdString();
+    const QString folder = evidenceDir(run) + QLatin1Char('/') + folders(run).first();
+    const QImage reading(folder + QStringLiteral("/WebBrowser.png"));
+    ASSERT_FALSE(reading.isNull()) << listing(folder).toStdString();
+    EXPECT_GE(reading.width(), 1280);
+    EXPECT_GE(reading.height(), 800);
+    // The footer's band (its own background colour across most of the width) is in the picture.
+    EXPECT_GE(longestRunOf(reading, qRgb(0xf7, 0xf9, 0xfb), 0), 1000) << "the page's foot is pictured";
+    EXPECT_EQ(blankPictures(folder), QStringList());
+    // The form is back as it was: hidden, at its own size.
+    EXPECT_LT(run.form().width(), 1280);
 }
 
 // The renderer of a view dies while the e-notification run is under way (logged in, the menu

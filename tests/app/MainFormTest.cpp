@@ -184,7 +184,7 @@ TEST(MainFormUi, NotificationGridShowsTheListsRows) {
     QAbstractItemModel* m = grid->model();
     ASSERT_NE(m, nullptr);
     const auto row = [](const char* birim, const char* belgeNo) {
-        TebligatRow t;
+        TebligatRecord t;
         t.GONDEREN_BIRIM = QString::fromUtf8(birim);
         t.BELGE_NO = QString::fromUtf8(belgeNo);
         t.ZARF_INDIR_BUTON_NAME = QStringLiteral("gen__2006");

@@ -4,7 +4,7 @@
 #include "adapters/QtEventPump.h"
 #include "runtime/Environment.h"
 #include "app/MainForm.h"
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "session/Session.h"
 #include "dialog/DialogHook.h"
 #include "dialog/DlgBox.h"

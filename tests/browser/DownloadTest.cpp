@@ -86,7 +86,7 @@ protected:
     void addRows(int n) {
         tebligatState(session).MemTebligatList.open();
         for (int i = 0; i < n; ++i) {
-            TebligatRow row;
+            TebligatRecord row;
             row.TEBLIG_BELGE_TURU = QStringLiteral("Ödeme Emri");
             row.BELGE_NO = QString::number(100 + i);
             tebligatState(session).MemTebligatList.append(row);
@@ -193,7 +193,7 @@ protected:
         session.cmd = operationCommandLine("EVergiLevhasi");
         levhaState(session).gEVergiLevhasi = true;
         // The company has pressed "Görüntüle" and waits for its plate.
-        awaitPlate(session, {QStringLiteral("00123"), QStringLiteral("2019"), QStringLiteral("12.03.2019 10:15:30")});
+        awaitLevha(session, {QStringLiteral("00123"), QStringLiteral("2019"), QStringLiteral("12.03.2019 10:15:30")});
     }
     const QString plate = QStringLiteral("2019_00123_Vergi_Levhası_12_03_2019_10_15_30.pdf");
 };
@@ -223,7 +223,7 @@ TEST_F(Documents, NotificationEventFillsOnlyTheWaitingRow) {
     const QString longUrl = "https://intvrg.example/belge?" + QString(600, 'q');
     ChromBeforeDownload(session, QUrl(longUrl), longName);
     EXPECT_TRUE(tebligatState(session).downloadEventArrived);
-    const TebligatRow& row = tebligatState(session).MemTebligatList.rows()[1];
+    const TebligatRecord& row = tebligatState(session).MemTebligatList.rows()[1];
     EXPECT_EQ(row.BELGE_FILE_NAME, longName.left(50));
     EXPECT_EQ(row.BELGE_URL, longUrl.left(500));
     EXPECT_EQ(log(), QStringList{"Zarf Bulundu: " + longName});

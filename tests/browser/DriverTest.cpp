@@ -247,7 +247,7 @@ TEST_F(DriverTest, ElementWalkAppliesTagIdAndClassRules) {
         Session& s = h->session;
         TebligatList list;
         for (const char* id : {"z2", "z1", "x"}) {
-            TebligatRow row;
+            TebligatRecord row;
             row.ZARF_INDIR_BUTON_NAME = QString::fromUtf8(id);
             list.rows().append(row);
         }

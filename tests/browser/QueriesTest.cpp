@@ -5,7 +5,7 @@
 #include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
 #include "browser/ScriptLiteral.h"
-#include "operations/pos/PosMenuRows.h"
+#include "operations/pos/PosMenuSteps.h"
 #include "session/RunState.h"
 
 #include <QElapsedTimer>
@@ -253,7 +253,7 @@ TEST_F(QueriesTest, MenuWaitThatNeverFindsItsElementSaysSoLogsOutAndAborts) {
     show("<span id='gen__1010' data-k='cikis'>Güvenli Çıkış</span>");
     Session& s = h->session;
     const qsizetype lines = h->log().size();
-    s.driver.Sure = s.s.waiter.now();
+    s.driver.Sure = s.services.waiter.now();
     QElapsedTimer t;
     t.start();
     EXPECT_THROW(s.driver.pr_ElemanBekle(QStringLiteral("E-Tebligat İşlemleri"), kMenuClass), SilentAbort);
@@ -274,7 +274,7 @@ TEST_F(QueriesTest, SharedWaitStartEndsWhenTheFirstWaitsTimeIsUp) {
     show("<p>boş</p>");
     Session& s = h->session;
     const int left = 150;
-    s.driver.Sure = s.s.waiter.now() - (scaled(Pause::WaitLimit) - left);
+    s.driver.Sure = s.services.waiter.now() - (scaled(Pause::WaitLimit) - left);
     QElapsedTimer t;
     t.start();
     EXPECT_THROW(s.driver.pr_MenuSayfasinaGit(MenuSteps::posInfoEntry()), SilentAbort);
@@ -298,7 +298,7 @@ TEST_F(QueriesTest, MenuStepStopsAfterTheWaitWhenAnErrorWasReportedMeanwhile) {
     Session& s = h->session;
     runState(s).markFailed();   // a load error reported while the wait ran
     const qsizetype lines = h->log().size();
-    EXPECT_FALSE(s.driver.pr_MenuSayfasinaGit(MenuSteps::plateMenuItem()));
+    EXPECT_FALSE(s.driver.pr_MenuSayfasinaGit(MenuSteps::levhaMenuItem()));
     EXPECT_EQ(h->log().mid(lines), (QStringList{QStringLiteral("Mükellef Dosyası sayfasına ulaşılmaya çalışıyor."),
                                                 QStringLiteral("E-Vergi Levhası sayfasına ulaşılamadı.")}));
     EXPECT_EQ(webClicks(), QString());

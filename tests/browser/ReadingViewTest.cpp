@@ -185,6 +185,97 @@ TEST_F(ReadingViewTest, ZzHandlesDieWithTheirDocumentAndReadyStateFollowsTheLoad
 }
 
 
+// The page's own requests as the reading view counts them: every XMLHttpRequest and fetch from
+// its start to its end (answered, failed or aborted), in the page and in a frame inside it,
+// each start and end a new stamp, a new document a new stamp; the site's calls answered as
+// they would be without the count.
+class RequestCountTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        h = new Harness;
+        h->server.setPage(QStringLiteral("/frame.html"),
+                          "<!doctype html><html><body><p>çerçeve</p></body></html>");
+        h->server.setPage(QStringLiteral("/requests.html"),
+                          "<!doctype html><html><body><p id=\"p\">Kayıt bulunamadı.</p>"
+                          "<iframe id=\"f\" src=\"/frame.html\"></iframe></body></html>");
+        ASSERT_TRUE(h->loadWeb(h->server.url(QStringLiteral("/requests.html"))));
+        ASSERT_TRUE(waitUntil("the frame's document", [] {
+            return h->evalWeb(QStringLiteral("frames[0].document.readyState")).toString() == QLatin1String("complete");
+        }));
+    }
+    static void TearDownTestSuite() {
+        delete h;
+        h = nullptr;
+    }
+    static int inFlight() { return h->views.web().pageRequests().inFlight; }
+    static inline Harness* h = nullptr;
+};
+
+TEST_F(RequestCountTest, EveryRequestCountsFromItsStartToItsEndInThePageAndItsFrames) {
+    ReadingView& web = h->views.web();
+    const PageRequests loaded = web.pageRequests();
+    EXPECT_EQ(loaded.inFlight, 0);
+    EXPECT_EQ(web.pageRequests().stamp, loaded.stamp);   // asking changes nothing
+
+    // Requests that never end: one of each kind in the page, one in the frame.
+    h->evalWeb(QStringLiteral("window.x = new XMLHttpRequest(); x.open('GET', '/hang-x'); x.send(); 1"));
+    const PageRequests one = web.pageRequests();
+    EXPECT_EQ(one.inFlight, 1);
+    EXPECT_NE(one.stamp, loaded.stamp);
+    h->evalWeb(QStringLiteral("window.c = new AbortController();"
+                              "window.f = fetch('/hang-f', {signal: c.signal}).then(function (r) { return r.text(); })"
+                              " .then(function () { return 'answered'; }, function (e) { return e.name; }); 1"));
+    // A fetch whose head has come is still on the way until the last byte of its body.
+    EXPECT_TRUE(waitUntil("the hanging fetch's head arrived", [] { return h->server.hits(QStringLiteral("/hang-f")) > 0; }));
+    nothingHappensWithin(200, "the fetch's end");
+    EXPECT_EQ(inFlight(), 2);
+    h->evalWeb(QStringLiteral("var w = frames[0]; w.fx = new w.XMLHttpRequest(); w.fx.open('GET', '/hang-fr');"
+                              " w.fx.send(); 1"));
+    EXPECT_EQ(inFlight(), 3);
+
+    // Each ends when it is aborted, wherever it runs.
+    h->evalWeb(QStringLiteral("x.abort(); 1"));
+    EXPECT_TRUE(waitUntil("the aborted request ended", [] { return inFlight() == 2; }));
+    h->evalWeb(QStringLiteral("c.abort(); 1"));
+    EXPECT_TRUE(waitUntil("the aborted fetch ended", [] { return inFlight() == 1; }));
+    h->evalWeb(QStringLiteral("frames[0].fx.abort(); 1"));
+    EXPECT_TRUE(waitUntil("the frame's request ended", [] { return inFlight() == 0; }));
+
+    // Answered and failed requests end too, and the page gets their answers as before.
+    const QString quiet = web.pageRequests().stamp;
+    h->evalWeb(QStringLiteral(
+        "window.got = [];"
+        "var y = new XMLHttpRequest(); y.open('GET', '/frame.html');"
+        " y.onload = function () { got.push('xhr ' + y.status + ' ' + (y.responseText.indexOf('çerçeve') >= 0)); };"
+        " y.send();"
+        "var z = new XMLHttpRequest(); z.open('GET', 'http://127.0.0.1:1/');"
+        " z.onerror = function () { got.push('xhr failed'); }; z.send();"
+        "fetch('/frame.html').then(function (r) { return r.text(); })"
+        " .then(function (t) { got.push('fetch ' + (t.indexOf('çerçeve') >= 0)); });"
+        "var s = new XMLHttpRequest(); s.open('GET', '/frame.html', false); s.send(); got.push('sync ' + s.status); 1"));
+    EXPECT_TRUE(waitUntil("every answer in", [&] {
+        return h->evalWeb(QStringLiteral("got.length")).toInt() == 4;
+    }));
+    EXPECT_TRUE(waitUntil("nothing on the way", [] { return inFlight() == 0; }));
+    EXPECT_NE(web.pageRequests().stamp, quiet);
+    QStringList got = h->evalWeb(QStringLiteral("got.join('|')")).toString().split(QLatin1Char('|'));
+    got.sort();
+    EXPECT_EQ(got, QStringList({QStringLiteral("fetch true"), QStringLiteral("sync 200"), QStringLiteral("xhr 200 true"),
+                                QStringLiteral("xhr failed")}));
+    EXPECT_TRUE(waitUntil("the aborted fetch rejected as before", [] {
+        return h->evalWeb(QStringLiteral("f.then(function (r) { window.fr = r; }); window.fr || ''")).toString() ==
+               QLatin1String("AbortError");
+    }));
+
+    // A new document of the same address: nothing on the way, and a stamp never seen before.
+    const QString before = web.pageRequests().stamp;
+    ASSERT_TRUE(h->loadWeb(h->server.url(QStringLiteral("/requests.html"))));
+    const PageRequests fresh = web.pageRequests();
+    EXPECT_EQ(fresh.inFlight, 0);
+    EXPECT_NE(fresh.stamp, before);
+    EXPECT_NE(fresh.stamp, loaded.stamp);
+}
+
 // The page library (a resource) on a page of its own: it knows every name the C++ side sends,
 // refuses a name it does not know, and a failed call says which call failed.
 class PageLibraryTest : public ::testing::Test {

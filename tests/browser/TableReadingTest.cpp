@@ -2,7 +2,7 @@
 // matrix's widening and append rule, the readers' cell rules, and the walk over a real page.
 #include "BrowserTestKit.h"
 #include "browser/TableReading.h"
-#include "operations/levha/VergiLevhasiList.h"
+#include "operations/levha/LevhaList.h"
 #include "operations/tebligat/TebligatCells.h"
 
 #include <gtest/gtest.h>
@@ -74,14 +74,14 @@ TEST(TableReading, TaxPlateRuleInsertsTheIdAndShiftsLaterCells) {
     TextMatrix m;   // five wide, as at start-up
     RawRow r = row({"2023", "123", "Unvan", "12.03.2024", "PDF"});
     r[4].html = QStringLiteral("<a class=\"csc-mini-button\" id=\"gen__9\" style=\"x\">PDF</a>");
-    pr_SatirGrideAktar(r, m, 0, plateCellRule());
+    pr_SatirGrideAktar(r, m, 0, levhaCellRule());
     // As many cells as the matrix is wide: the inserted id takes column 4, the last text is lost.
     EXPECT_EQ(matrixRow(m, 0), (QStringList{"2023", "123", "Unvan", "12.03.2024", "gen__9"}));
 
     m.widenTo(7);
     RawRow longer = row({"a", "b", "c", "d", "e", "f"});
     longer[4].html = QStringLiteral("<i>yok</i>");
-    pr_SatirGrideAktar(longer, m, 1, plateCellRule());
+    pr_SatirGrideAktar(longer, m, 1, levhaCellRule());
     EXPECT_EQ(matrixRow(m, 1), (QStringList{"a", "b", "c", "d", "Ekleme", "e", "f"}));
 }
 
@@ -112,7 +112,7 @@ TEST(TableReading, ReadersCopyEveryTableOfThePageWithTheirCellRule) {
     EXPECT_EQ(seen.tables[1][1], (QStringList{"2023", "123", "Örnek A.Ş.", "12.03.2024", "PDF", "", "", "", ""}));
 
     seen = {};
-    reader = TableReader{plateCellRule(), true, {}, snapshot};
+    reader = TableReader{levhaCellRule(), true, {}, snapshot};
     h.session.driver.pr_TablolariTara(reader);
     ASSERT_EQ(seen.tables.size(), 2);
     EXPECT_EQ(seen.tables[1][1].mid(0, 6), (QStringList{"2023", "123", "Örnek A.Ş.", "12.03.2024", "gen__901", "PDF"}));

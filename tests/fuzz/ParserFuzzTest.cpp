@@ -4,10 +4,10 @@
 // (a value or its own error type), never crash, hang or throw anything else.
 #include "adapters/ConnectionString.h"
 #include "session/CommandLine.h"
-#include "operations/Registry.h"
-#include "session/Modes.h"
+#include "operations/OperationTable.h"
+#include "session/LoginKind.h"
 #include "browser/TableReading.h"
-#include "operations/levha/VergiLevhasiList.h"
+#include "operations/levha/LevhaList.h"
 #include "operations/tebligat/TebligatCells.h"
 #include "browser/TextMatrix.h"
 #include "login/Captcha.h"
@@ -302,7 +302,7 @@ TEST(ParserFuzz, TableCellRulesKeepTheMatrixWellFormed) {
                                   QStringLiteral("\" style=\"width"),
                                   QStringLiteral("\" style="),
                                   QStringLiteral("<img title=\"Zarf Aç\" id=\"gen__2006\" style=\"width:16px\">")};
-    const CellRule* rules[] = {&plainCells(), &tebligatListCells(), &tebligatBelgeCells(), &plateCellRule()};
+    const CellRule* rules[] = {&plainCells(), &tebligatListCells(), &tebligatBelgeCells(), &levhaCellRule()};
     TextMatrix grid;   // one matrix for the whole run, as SGrd lives for the tool's run
     const int ran = runBounded(5000, [&](int) {
         RawTable table;
@@ -333,7 +333,7 @@ TEST(ParserFuzz, TableCellRulesKeepTheMatrixWellFormed) {
             int filled = 0;
             for (int c = 0; c < grid.colCount(); ++c)
                 filled += grid.cell(c, r).isEmpty() ? 0 : 1;
-            const int expected = int(row.size()) + (&rule == &plateCellRule() && row.size() > 4 && row.at(4).ok ? 1 : 0);
+            const int expected = int(row.size()) + (&rule == &levhaCellRule() && row.size() > 4 && row.at(4).ok ? 1 : 0);
             ASSERT_EQ(filled, qMin(expected, grid.colCount()));
             for (int c = filled; c < grid.colCount(); ++c)
                 ASSERT_TRUE(grid.cell(c, r).isEmpty());

@@ -5,7 +5,7 @@
 // login the site accepted must not be lost to that order.
 #include "runtime/Environment.h"
 #include "session/Session.h"
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "operations/tebligat/TebligatState.h"
 #include "support/Fakes.h"
 #include "login/LoginFlow.h"

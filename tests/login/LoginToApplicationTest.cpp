@@ -102,7 +102,7 @@ TEST_P(PlainLogin, ReachesTheApplicationAndLogsOutAtClose) {
 
     // The application in the reading view, in front.
     const QString token = login.value(QStringLiteral("token")).toString();
-    const QUrl shown = s.s.web.url();
+    const QUrl shown = s.services.web.url();
     EXPECT_EQ(QUrlQuery(shown).queryItemValue(QStringLiteral("token")), token) << shown.toString().toStdString();
     EXPECT_EQ(run.form().activePage(), Page::TSWeb);
     EXPECT_FALSE(run.closed());
@@ -145,7 +145,7 @@ TEST(LoginWithinThePage, ReachesTheApplicationWhenOnlyTheFragmentChanges) {
     const QList<QJsonObject> logins = run.site.eventsOfKind(QStringLiteral("login"));
     ASSERT_EQ(logins.size(), 1);
     const QString token = logins.first().value(QStringLiteral("token")).toString();
-    EXPECT_EQ(s.s.web.url().fragment(), QStringLiteral("token=") + token);
+    EXPECT_EQ(s.services.web.url().fragment(), QStringLiteral("token=") + token);
     EXPECT_EQ(run.form().activePage(), Page::TSWeb);
     EXPECT_FALSE(run.closed());
     // Both views open the application of that session in the page's frame.

@@ -57,11 +57,11 @@ TEST(PortalLogin, LogsInMirrorsAndLogsOutAtClose) {
 
     // The logged-in portal page in the reading view, in front.
     ASSERT_TRUE(run.waitUntil("the logged-in portal page in the reading view, in front",
-                              [&] { return tokenOf(s.s.web.url()) == token && run.form().activePage() == Page::TSWeb; },
+                              [&] { return tokenOf(s.services.web.url()) == token && run.form().activePage() == Page::TSWeb; },
                               10000))
-        << s.s.web.url().toString().toStdString();
-    EXPECT_EQ(s.s.web.url().port(), run.site.portalRoot().port());
-    EXPECT_EQ(s.s.web.url().path(), QStringLiteral("/portal/anasayfa"));
+        << s.services.web.url().toString().toStdString();
+    EXPECT_EQ(s.services.web.url().port(), run.site.portalRoot().port());
+    EXPECT_EQ(s.services.web.url().path(), QStringLiteral("/portal/anasayfa"));
 
     // No captcha and no application login in this mode.
     EXPECT_TRUE(loginFlow(s).CaptchaIDValue().isEmpty());

@@ -395,7 +395,7 @@ TEST_F(SessionJournal, TheJournalIsGoneBeforeTheClosingMessageWaits) {
     TebligatState& st = tebligatState(*s);
     st.gETebligatIndirilemedi = true;
     st.MemTebligatList.open();
-    TebligatRow row;
+    TebligatRecord row;
     row.BELGE_NO = QStringLiteral("2024-0001");
     st.MemTebligatList.append(row);
     const QString path = journal(*s)->path();

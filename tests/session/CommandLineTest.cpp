@@ -1,6 +1,6 @@
 #include "session/CommandLine.h"
-#include "operations/Registry.h"
-#include "session/Modes.h"
+#include "operations/OperationTable.h"
+#include "session/LoginKind.h"
 
 #include <gtest/gtest.h>
 

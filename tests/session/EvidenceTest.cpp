@@ -230,7 +230,7 @@ TEST_F(SessionEvidence, ADataRootThatCannotTakeTheFolderCostsOneLogLine) {
 TEST_F(SessionEvidence, AMenuStepsElementWaitThatRunsOutKeepsItBeforeTheLogout) {
     // The reading view never shows the element: the wait runs out.
     session->guard([&] {
-        session->driver.Sure = session->s.waiter.now();
+        session->driver.Sure = session->services.waiter.now();
         session->driver.pr_ElemanBekle(QStringLiteral("E-Tebligat İşlemleri"), QStringLiteral("menu"));
     });
     EXPECT_TRUE(runState(*session).gHataOlustu());

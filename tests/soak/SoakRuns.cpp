@@ -1,7 +1,7 @@
 #include "SoakRuns.h"
 
 #include "operations/levha/LevhaRun.h"
-#include "operations/sozlesme/ContractKit.h"
+#include "operations/sozlesme/SozlesmeKit.h"
 #include "operations/sgk/SgkKit.h"
 #include "operations/tebligat/TebligatKit.h"
 
@@ -242,7 +242,7 @@ RunResult pos(const Pace& pace) {
 
 const QString kKapanis = QStringLiteral("Firmalarına ait Vergi levhaları indirilmiştir.");
 
-QByteArray sitePlate(ToolRun& run, const QString& onayKodu) {
+QByteArray siteLevha(ToolRun& run, const QString& onayKodu) {
     for (const QJsonValue& v : run.site.state().value(QStringLiteral("levha")).toArray()) {
         const QJsonObject o = v.toObject();
         if (o.value(QStringLiteral("onayKodu")).toString() == onayKodu) {
@@ -256,7 +256,7 @@ QByteArray sitePlate(ToolRun& run, const QString& onayKodu) {
 
 RunResult levha(const Pace& pace) {
     ToolRun run(pace.scale);
-    if (!run.startSite(paced(plateScenario({}), pace)))
+    if (!run.startSite(paced(levhaScenario({}), pace)))
         return siteRefused(run);
     if (!addCompanies(run.generalDb(),
                       {{"10", "1234567890", ""}, {"11", "2234567890", "12345678901"}, {"12", "3234567890", ""}})) {
@@ -292,7 +292,7 @@ RunResult levha(const Pace& pace) {
                  << QStringLiteral("eVergi_Levhaları/") + p.file
                  << company + QStringLiteral("/DÖKÜMANLAR/Vergi_Levhaları/") + p.file;
         const QByteArray saved = fileBytes(run.dataDir() + QStringLiteral("eVergi_Levhaları/") + p.file);
-        if (!saved.isEmpty() && saved != sitePlate(run, p.onayKodu))
+        if (!saved.isEmpty() && saved != siteLevha(run, p.onayKodu))
             wrong << QStringLiteral("%1 is not plate %2").arg(p.file, p.onayKodu);
     }
     expected.sort();
@@ -322,7 +322,7 @@ const std::map<QString, QString> kTaxpayer = {
     {QStringLiteral("mukgsm"), QStringLiteral("05001112233")}, {QStringLiteral("mukfaks"), QStringLiteral("02165550001")},
     {QStringLiteral("mukeposta"), QStringLiteral("firma@örnek.com")}};
 
-struct ContractCase {
+struct SozlesmeCase {
     QString keyword;
     etb::Control button;
     QString form;
@@ -342,7 +342,7 @@ QJsonObject contractScenario() {
     return s;
 }
 
-bool fillContractHost(ToolRun& run, const ContractCase& c) {
+bool fillSozlesmeHost(ToolRun& run, const SozlesmeCase& c) {
     const QString general = run.generalDb();
     bool ok = true;
     if (c.ini)
@@ -370,11 +370,11 @@ QStringList contractHostTables(ToolRun& run) {
            hostRows(run.companyDb(), QStringLiteral("smmbilgi")) + hostRows(run.companyDb(), QStringLiteral("E_TEBLIGAT"));
 }
 
-RunResult contract(const ContractCase& c, const Pace& pace) {
+RunResult contract(const SozlesmeCase& c, const Pace& pace) {
     ToolRun run(pace.scale);
     if (!run.startSite(paced(contractScenario(), pace)))
         return siteRefused(run);
-    if (!fillContractHost(run, c)) {
+    if (!fillSozlesmeHost(run, c)) {
         RunResult r;
         r.wrong << QStringLiteral("the host database could not be filled");
         return r;
@@ -430,7 +430,7 @@ const QVariantList kSmm = {QStringLiteral("1234567890"), QStringLiteral("2019-03
                            QStringLiteral("2019-12-31 00:00:00"), QStringLiteral("Ş"), QStringLiteral("123"),
                            QStringLiteral("2019-02-01 00:00:00"), QStringLiteral("7")};
 
-ContractCase sorumluluk() {
+SozlesmeCase sorumluluk() {
     return {QStringLiteral("YeniEBeyannameAracilikSorumlulukSozlesmesi"),
             etb::Control("BtnYeniEBeyannameAracilikSorumlulukSozlesmesi"),
             QStringLiteral("sorumluluk"),
@@ -449,7 +449,7 @@ ContractCase sorumluluk() {
                              {QStringLiteral("hizsozlesmetarihi"), QStringLiteral("01/02/2019")}})};
 }
 
-ContractCase defter() {
+SozlesmeCase defter() {
     return {QStringLiteral("YeniEBeyannameAracilikSozlesmesiDefter"),
             etb::Control("BtnYeniEBeyannameAracilikSozlesmesiDefter"),
             QStringLiteral("defter"),
@@ -463,7 +463,7 @@ ContractCase defter() {
              {QStringLiteral("bityil"), QStringLiteral("2019")}}};
 }
 
-ContractCase meslekOdalari() {
+SozlesmeCase meslekOdalari() {
     return {QStringLiteral("MeslekOdalariAracilikSorumlulukSozlesmesi"),
             etb::Control("BtnMeslekOdalariAracilikSorumlulukSozlesmesi"),
             QStringLiteral("meslekOdalari"),

@@ -134,7 +134,7 @@ public:
 };
 
 // Reading view over nothing: complete at once, no elements, no frames, no tables (unless
-// the test gives a query function).
+// the test gives a query function), its page's requests settled.
 class FakeReadingView : public ReadingView {
 public:
     QVector<QUrl> navigations;
@@ -159,6 +159,10 @@ public:
     }
     QStringList frameElementHtml(const QString&) override { return {}; }
     QVector<RawTable> tables(const QVector<int>&) override { return {}; }
+    // A page whose requests have settled, unless the test says otherwise.
+    PageRequests requests{0, QStringLiteral("settled")};
+    std::function<PageRequests()> onRequests;
+    PageRequests pageRequests() override { return onRequests ? onRequests() : requests; }
 };
 
 // Dialogs without windows for logic tests: records each call, answers from a queue (default:

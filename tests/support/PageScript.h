@@ -19,8 +19,6 @@ QVariant js(QWebEnginePage* page, const QString& script, int timeoutMs = 5000);
 bool load(QWebEnginePage* page, const QUrl& url);
 // The text as a double-quoted, escaped script string literal.
 QString str(const QString& text);
-// Lets the event loop run for ms milliseconds.
-void pump(int ms);
 
 // One shown browser view with its own off-the-record profile and a page of type P, made as
 // P(profile, args...). Its page (and the windows the page opened) go before its profile.

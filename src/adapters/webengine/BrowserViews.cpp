@@ -53,7 +53,9 @@ void answerNow(const BrowserEvents& events, const std::function<void()>& handler
     try {
         handler();
     } catch (const SilentAbort&) {
+        // The handler ended on purpose; its own message (if any) was shown.
     } catch (const std::exception& e) {
+        // Raised again from the event loop, where the run's event boundary says it aloud.
         const std::string text = e.what();
         events.post([text] { throw std::runtime_error(text); });
     }

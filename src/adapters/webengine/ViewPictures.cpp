@@ -92,12 +92,32 @@ std::optional<QVector<QRectF>> fieldRects(Waiter& waiter, QWebEngineView* view) 
     return rects;
 }
 
+// The size a view is pictured at when its window is not on the person's screen: a desktop's
+// width, and the page's whole height between a desktop's height and a limit (what the run waited
+// for is often below the first screen).
+constexpr int kPictureWidth = 1280;
+constexpr int kPictureMinHeight = 800;
+constexpr int kPictureMaxHeight = 3000;
+
+QSize pictureSize(QWebEngineView* view) {
+    const int width = std::max(kPictureWidth, view->width());
+    // The page's height as laid out now, at the view's present width; at the picture's width
+    // its text takes fewer lines, about in proportion.
+    const qreal zoom = view->page()->zoomFactor();
+    const qreal pageHeight = view->page()->contentsSize().height() * zoom;
+    const qreal narrower = view->width() > 0 ? qreal(view->width()) / width : 1.0;
+    const int height = int(std::ceil(pageHeight * std::min<qreal>(1.0, narrower)));
+    return {width, std::clamp(height, kPictureMinHeight, kPictureMaxHeight)};
+}
+
 // Chromium draws only a view that is on screen: a view on a page of the form that is not the
 // front one, or in a window the run has hidden (most operations hide the form after the login),
 // holds no picture, or the one it had when it was last on screen. Bringing it to the front
 // (its window shown without reaching the screen, every stacked page that holds it made
-// current) makes Chromium draw what its page holds now. The windows and pages are put back as
-// they were when the pictures are taken.
+// current) makes Chromium draw what its page holds now; a window shown that way is made large
+// enough for the view to be pictured at a desktop's size. The windows, their sizes and pages are
+// put back as they were when the pictures are taken. A window on the person's screen is
+// pictured as it stands.
 class FrontPages {
 public:
     // True when the view had to be brought to the front (it was not on screen).
@@ -107,8 +127,8 @@ public:
         QWidget* window = view->window();
         if (!window->isVisible() && !window->testAttribute(Qt::WA_DontShowOnScreen)) {
             window->setAttribute(Qt::WA_DontShowOnScreen, true);
+            shown_.append({QPointer<QWidget>(window), window->size(), window->minimumSize(), window->maximumSize()});
             window->show();
-            shown_.append(QPointer<QWidget>(window));
         }
         for (QWidget* child = view; child && child->parentWidget(); child = child->parentWidget()) {
             auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget());
@@ -117,23 +137,49 @@ public:
             saved_.append({QPointer<QStackedWidget>(stack), stack->currentIndex()});
             stack->setCurrentWidget(child);
         }
+        enlarge(view);
         return view->isVisible();
     }
     ~FrontPages() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
             if (it->first)
                 it->first->setCurrentIndex(it->second);
-        for (const QPointer<QWidget>& window : shown_) {
-            if (!window)
+        for (const Shown& shown : shown_) {
+            if (!shown.window)
                 continue;
-            window->hide();
-            window->setAttribute(Qt::WA_DontShowOnScreen, false);
+            shown.window->hide();
+            shown.window->setMinimumSize(shown.minimum);
+            shown.window->setMaximumSize(shown.maximum);
+            shown.window->resize(shown.size);
+            shown.window->setAttribute(Qt::WA_DontShowOnScreen, false);
         }
     }
 
 private:
+    struct Shown {
+        QPointer<QWidget> window;
+        QSize size;
+        QSize minimum;
+        QSize maximum;
+    };
+
+    // The view's window, when this picture showed it off screen, made large enough for the view
+    // to reach its picture size (the rest of the window keeps what it takes around the view).
+    void enlarge(QWebEngineView* view) {
+        QWidget* window = view->window();
+        const bool ours = std::any_of(shown_.cbegin(), shown_.cend(), [window](const Shown& s) { return s.window == window; });
+        if (!ours || !view->isVisible())
+            return;
+        const QSize wanted = pictureSize(view);
+        const QSize around = window->size() - view->size();
+        const QSize size(wanted.width() + std::max(0, around.width()), wanted.height() + std::max(0, around.height()));
+        window->setMinimumSize(0, 0);
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window->resize(size);
+    }
+
     QVector<std::pair<QPointer<QStackedWidget>, int>> saved_;
-    QVector<QPointer<QWidget>> shown_;
+    QVector<Shown> shown_;
 };
 
 // How long a view brought to the front is given to draw its page, how long its picture must

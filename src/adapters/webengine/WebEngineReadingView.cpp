@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 #include <algorithm>
 #include <memory>
@@ -82,6 +83,10 @@ DomError callError(const QString& what, const QJsonObject& request) {
 } // namespace
 
 WebEngineReadingView::WebEngineReadingView(QWebEnginePage* page, QObject* parent) : QObject(parent), page_(page) {
+    // The count of the page's requests, in every document the page makes from now on.
+    const QWebEngineScript counter = requestCounterScript();
+    if (page->scripts().find(counter.name()).isEmpty())
+        page->scripts().insert(counter);
     // A navigation asked for by navigate() is loading until its own load has finished; the
     // finish of a load that was under way before it does not count.
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
@@ -133,9 +138,15 @@ int WebEngineReadingView::readyState() {
 QJsonValue WebEngineReadingView::call(const QJsonObject& request, Await kind) {
     if (!page_)
         throw callError(QStringLiteral("the reading view is gone"), request);
+    return run(readingScriptFor(QJsonDocument(request).toJson(QJsonDocument::Compact)), QWebEngineScript::ApplicationWorld,
+               request, kind);
+}
+
+QJsonValue WebEngineReadingView::run(const QString& script, quint32 world, const QJsonObject& request, Await kind) {
+    if (!page_)
+        throw callError(QStringLiteral("the reading view is gone"), request);
     if (dead_)
         throw callError(QStringLiteral("the reading view's page process has ended"), request);
-    const QString script = readingScriptFor(QJsonDocument(request).toJson(QJsonDocument::Compact));
 
     const int budget = std::max(scaled(Pause::ScriptAnswer), kAnswerFloorMs);
     auto answer = std::make_shared<Answer>();
@@ -159,7 +170,7 @@ QJsonValue WebEngineReadingView::call(const QJsonObject& request, Await kind) {
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-    page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer, loopRef](const QVariant& v) {
+    page_->runJavaScript(script, world, [answer, loopRef](const QVariant& v) {
         answer->arrived = true;
         answer->value = v;
         if (loopRef)
@@ -272,6 +283,17 @@ QStringList WebEngineReadingView::frameElementHtml(const QString& id) {
          call({{QStringLiteral("op"), QStringLiteral("frames")}, {QStringLiteral("id"), id}}, Await::Query).toArray())
         out.append(v.toString());
     return out;
+}
+
+PageRequests WebEngineReadingView::pageRequests() {
+    const QJsonObject count =
+        run(requestCountScript(), QWebEngineScript::MainWorld, {{QStringLiteral("op"), QStringLiteral("requests")}},
+            Await::Query)
+            .toObject();
+    if (!count.value(QLatin1String("n")).isDouble() || !count.value(QLatin1String("s")).isString())
+        throw callError(QStringLiteral("the page's count of its requests did not read"),
+                        {{QStringLiteral("op"), QStringLiteral("requests")}});
+    return PageRequests{count.value(QLatin1String("n")).toInt(), count.value(QLatin1String("s")).toString()};
 }
 
 QVector<RawTable> WebEngineReadingView::tables(const QVector<int>& htmlColumns) {

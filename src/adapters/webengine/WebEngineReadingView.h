@@ -10,7 +10,8 @@ class QWebEnginePage;
 namespace etb {
 
 // The reading view on a Qt WebEngine page. Every call runs one script in the page's own
-// script world (the site's scripts cannot see or disturb it) and awaits the answer by
+// script world (the site's scripts cannot see or disturb it; only the count of the page's
+// requests is asked in the page's world, where it is kept) and awaits the answer by
 // running a local event loop, with a time limit; a navigation or a dying renderer while a
 // query waits loses the answer (DomError), as does an invalid answer. The text of every
 // DomError of a call names the call (its op; for a query the source and the first rule's
@@ -32,6 +33,9 @@ public:
     QStringList frameElementHtml(const QString& id) override;
     QString scrubbedHtml() override;
     QVector<RawTable> tables(const QVector<int>& htmlColumns) override;
+    // Asked of the count kept in the page's world (installed on the page by this view, at the
+    // creation of each of its documents from then on).
+    PageRequests pageRequests() override;
 
     // Longest wait for one answer: Pause::ScriptAnswer scaled, but never under this floor, so
     // that a tiny time scale in tests does not turn a busy machine into failures.
@@ -41,6 +45,9 @@ private:
     enum class Await { Query, Action };
     // Runs one request; the "r" member of the answer, or DomError.
     QJsonValue call(const QJsonObject& request, Await kind);
+    // Runs a script of the same answer form in a script world; request names the call in
+    // its errors.
+    QJsonValue run(const QString& script, quint32 world, const QJsonObject& request, Await kind);
     // A query as the page library takes it, its handles counted from the next free one.
     QJsonObject queryJson(const Query& q) const;
 

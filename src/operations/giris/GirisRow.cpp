@@ -1,6 +1,6 @@
 #include "operations/giris/GirisRow.h"
 
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "session/Session.h"
 #include "login/LoginFlow.h"
 #include "session/RunState.h"

@@ -1,8 +1,8 @@
 #include "operations/levha/LevhaRow.h"
 
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "operations/levha/LevhaState.h"
-#include "operations/levha/VergiLevhasiBatch.h"
+#include "operations/levha/LevhaBatch.h"
 
 namespace etb {
 
@@ -22,13 +22,13 @@ const OperationRow& levhaRow() {
                 LevhaState& st = levhaState(s);
                 st.gEVergiLevhasi = true;
                 st.gPosDonemYil = s.cmd.posDonemYil();
-                s.s.ui.setText(Ctl::LblUyari,
+                s.services.ui.setText(Ctl::LblUyari,
                                QStringLiteral("İşlem sırasında birden fazla pencere açılabilir. İndirme işlemi "
                                               "bittiğinde otomatik olarak kapanacaktır. Lütfen müdahale etmeyin."));
-                s.s.ui.setControlVisible(Ctl::LblUyari, true);
+                s.services.ui.setControlVisible(Ctl::LblUyari, true);
             },
         // Each plate is filed under the company whose "Görüntüle" asked for it.
-        .download = &plateDownload,
+        .download = &levhaDownload,
     };
     return row;
 }

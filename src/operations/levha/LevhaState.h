@@ -1,6 +1,6 @@
 #pragma once
-#include "operations/levha/PlateFiles.h"
-#include "operations/levha/VergiLevhasiList.h"
+#include "operations/levha/LevhaFiles.h"
+#include "operations/levha/LevhaList.h"
 #include "session/Session.h"
 
 #include <QVector>
@@ -20,13 +20,13 @@ struct LevhaState {
     // The lines of the plates saved, for the closing message.
     QStringList gEVergiLevhasiIndirilenFirmaListesi;
     // MemVergiLevhasi: the plates of the company being processed.
-    QVector<VergiLevhasiRow> MemVergiLevhasi;
+    QVector<LevhaRecord> MemVergiLevhasi;
     // The companies whose plate could not be had (a step ran out of time, an element never
     // came, the download failed): their lines close the batch's message.
     QStringList failures;
     // The company whose "Görüntüle" was pressed and whose plate has not arrived yet, with the
     // naming fields of that press; empty while nobody waits (a download then is dropped).
-    std::optional<PlateNaming> awaited;
+    std::optional<LevhaNaming> awaited;
     // Counts the presses; a queued save marks its press done only while no later press came.
     quint64 presses = 0;
     bool downloadArrived = false;   // the awaited download event has come
@@ -37,7 +37,7 @@ inline LevhaState& levhaState(Session& session) { return session.state<LevhaStat
 
 // The company's "Görüntüle" is being pressed now: the plate that answers it is filed under
 // these naming fields, whenever it arrives, as long as the company still waits for it.
-inline void awaitPlate(Session& session, const PlateNaming& naming) {
+inline void awaitLevha(Session& session, const LevhaNaming& naming) {
     LevhaState& st = levhaState(session);
     st.awaited = naming;
     ++st.presses;

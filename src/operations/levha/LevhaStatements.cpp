@@ -46,8 +46,8 @@ CompanyListQuery QFirmalarListesi(const QString& keyList) {
     return {statement, sqlServer};
 }
 
-QVector<PlateCompany> plateCompanies(const HostRows& rows) {
-    QVector<PlateCompany> out;
+QVector<LevhaCompany> levhaCompanies(const HostRows& rows) {
+    QVector<LevhaCompany> out;
     out.reserve(rows.count());
     for (int i = 0; i < rows.count(); ++i)
         out.append({rows.value(i, QStringLiteral("klavuz")), rows.value(i, QStringLiteral("vergino")),

@@ -27,14 +27,14 @@ struct CompanyListQuery {
 CompanyListQuery QFirmalarListesi(const QString& keyList);
 
 // One company of the list: the columns klavuz, vergino and TCNo as text.
-struct PlateCompany {
+struct LevhaCompany {
     QString klavuz;
     QString vergino;
     QString TCNo;
 };
 
 // The companies of a QFirmalarListesi read, in the order the database gave them.
-QVector<PlateCompany> plateCompanies(const HostRows& rows);
+QVector<LevhaCompany> levhaCompanies(const HostRows& rows);
 
 // "Firma listesi boş gelmektedir." followed directly by the statement text.
 QString emptyCompanyListLine(const QString& statementText);

@@ -1,7 +1,7 @@
 #include "operations/portal/PortalRow.h"
 
 #include "login/Portal.h"
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "session/Session.h"
 
 namespace etb {

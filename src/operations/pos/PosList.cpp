@@ -2,14 +2,14 @@
 
 namespace etb {
 
-PosRow PosList::fitted(PosRow r) {
+PosEntry PosList::fitted(PosEntry r) {
     r.BankaVergiKimlikNo.truncate(50);
     r.BankaAdi.truncate(250);
     r.UyeIsyeriNo.truncate(50);
     return r;
 }
 
-void PosList::append(PosRow row) { rows_.append(fitted(std::move(row))); }
+void PosList::append(PosEntry row) { rows_.append(fitted(std::move(row))); }
 
 const QStringList& posHeaders() {
     static const QStringList headers{QStringLiteral("Banka Vergi Kimlik No"), QStringLiteral("Banka Adı"),
@@ -34,7 +34,7 @@ PosTakeOver takeOverPosTable(const TextMatrix& m, PosList& memPos, const std::fu
     result.recognised = true;
 
     // Every row is read before any is added, so that a failed amount leaves MemPos as it was.
-    QVector<PosRow> rows;
+    QVector<PosEntry> rows;
     rows.reserve(m.rowCount() > 1 ? m.rowCount() - 1 : 0);
     for (int r = 1; r < m.rowCount(); ++r) {
         if (beforeRow)
@@ -54,9 +54,9 @@ PosTakeOver takeOverPosTable(const TextMatrix& m, PosList& memPos, const std::fu
                                .arg(amount.trimmed());
             return result;
         }
-        rows.append(PosRow{m.cell(0, r), m.cell(1, r), m.cell(2, r), *amountValue});
+        rows.append(PosEntry{m.cell(0, r), m.cell(1, r), m.cell(2, r), *amountValue});
     }
-    for (const PosRow& row : rows)
+    for (const PosEntry& row : rows)
         memPos.append(row);
     result.rowsTaken = int(rows.size());
     return result;
@@ -69,7 +69,7 @@ PosTotal fn_PosToplamTutar(const PosList& memPos) {
         return result;
     }
     Currency sum;
-    for (const PosRow& row : memPos.rows()) {
+    for (const PosEntry& row : memPos.rows()) {
         const std::optional<Currency> next = Currency::add(sum, row.Tutar);
         if (!next) {
             result.error = QStringLiteral("Pos tutarlarının toplamı hesaplanamadı. Kdv tablosuna yazılmadı.");

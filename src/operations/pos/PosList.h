@@ -10,7 +10,7 @@
 namespace etb {
 
 // One POS result row (a row of MemPos).
-struct PosRow {
+struct PosEntry {
     QString BankaVergiKimlikNo;  // 50, column 0: tax number of the bank
     QString BankaAdi;            // 250, column 1: name of the bank
     QString UyeIsyeriNo;         // 50, column 2: merchant number
@@ -24,17 +24,17 @@ public:
     void close() { open_ = false; }
     bool isOpen() const { return open_; }
 
-    const QVector<PosRow>& rows() const { return rows_; }
+    const QVector<PosEntry>& rows() const { return rows_; }
     int count() const { return int(rows_.size()); }
 
     // Appends a row, each text cut to its field's size.
-    void append(PosRow row);
+    void append(PosEntry row);
 
-    static PosRow fitted(PosRow row);
+    static PosEntry fitted(PosEntry row);
 
 private:
     bool open_ = false;
-    QVector<PosRow> rows_;
+    QVector<PosEntry> rows_;
 };
 
 // The headers of the result table, columns 0 to 3: "Banka Vergi Kimlik No", "Banka Adı",

@@ -1,6 +1,7 @@
 #include "operations/pos/PosQuery.h"
 
-#include "operations/pos/PosMenuRows.h"
+#include "browser/ReadingView.h"
+#include "operations/pos/PosMenuSteps.h"
 #include "operations/pos/PosPeriod.h"
 #include "operations/pos/PosState.h"
 #include "operations/pos/PosStatements.h"
@@ -56,13 +57,13 @@ Query resultTables() {
 // The query form's period lists stand on the page (the month list and the year list), within
 // the element limit. A page that never shows them is reported by the period check that follows.
 void awaitPeriodLists(Session& session) {
-    session.s.waiter.waitFor(
+    session.services.waiter.waitFor(
         QStringLiteral("BtnPosKontrolClick: the month and year lists (class \"csc-combobox\") of the POS query form"),
         Pause::ElementLimit, [&] {
             try {
                 bool month = false;
                 bool year = false;
-                for (const PosPeriodListShown& list : periodListsShown(session.s.web)) {
+                for (const PosPeriodListShown& list : periodListsShown(session.services.web)) {
                     month = month || posPeriodListOf(list.textContent) == PosPeriodList::Month;
                     year = year || posPeriodListOf(list.textContent) == PosPeriodList::Year;
                 }
@@ -93,7 +94,7 @@ void runPosQuery(Session& session) {
     // site answer for another period, whose total must not land in this month's row.
     awaitPeriodLists(session);
     choosePosPeriod(session);
-    const QString mismatch = posPeriodMismatch(periodListsShown(session.s.web), posState(session).gPosDonemAy, posState(session).gPosDonemYil);
+    const QString mismatch = posPeriodMismatch(periodListsShown(session.services.web), posState(session).gPosDonemAy, posState(session).gPosDonemYil);
     if (!mismatch.isEmpty()) {
         posFailed(session, mismatch + kNotWritten);
         return;
@@ -101,7 +102,7 @@ void runPosQuery(Session& session) {
 
     // What stands on the page before the query is not its answer: the tables are marked, and
     // the answer is a result table that was not there.
-    session.s.web.markAll(resultTables());
+    session.services.web.markAll(resultTables());
     // The query button, pressed in the reading view only.
     if (!driver.fn_DegerleTikla(QStringLiteral("TAMAM"), QStringLiteral("csc-button"), false)) {
         posFailed(session, QStringLiteral("Pos sorgusu yapılamadı: \"TAMAM\" düğmesine basılamadı.") + kNotWritten);
@@ -110,20 +111,31 @@ void runPosQuery(Session& session) {
     session.pr_SureBekle(Pause::PosAfterQuery);
 
     // The result comes over the network: the rows are read once a new result table holds rows
-    // or says there are none, within the usual wait limit. A result that never comes writes
-    // nothing: the host's figure is kept rather than replaced by one that was not read.
+    // or says there are none, within the usual wait limit; "none" is believed only once the
+    // page has stopped loading (its empty text stands while its data request is on the way).
+    // A result that never comes writes nothing: the host's figure is kept rather than replaced
+    // by one that was not read.
     Query answer = resultTables();
     answer.any.first().all.append(Test{Prop::Marked, Test::Equals, QString()});
     answer.limit = 1;
     PosTakeOver result;
-    const bool came = session.s.waiter.waitFor(
+    RequestsSettle settle(Pause::EmptySettle);
+    const bool came = session.services.waiter.waitFor(
         QStringLiteral("BtnPosKontrolClick: the answer to \"TAMAM\", a new POS result table with rows or "
-                       "\"Kayıt bulunamadı.\" in the reading view"),
+                       "\"Kayıt bulunamadı.\" with the page's requests settled, in the reading view"),
         Pause::WaitLimit, [&] {
-            if (session.s.web.query(answer).isEmpty())
+            if (session.services.web.query(answer).isEmpty()) {
+                settle.forget();
                 return false;
+            }
             result = pr_GetPosList(session);
-            return result.answered() || result.failed;
+            if (result.failed || (result.answered() && result.rowsTaken > 0))
+                return true;
+            if (!result.answered()) {
+                settle.forget();
+                return false;
+            }
+            return settle.settled(session.services.web, session.services.waiter.now());
         });
     if (!came) {
         posFailed(session, QStringLiteral("Pos sorgusunun sonucu alınamadı (sonuç tablosu gelmedi).") + kNotWritten);
@@ -147,7 +159,7 @@ void runPosQuery(Session& session) {
         return;
     }
     try {
-        session.s.db.exec(UpdateKdvyDf45, values);
+        session.services.db.exec(UpdateKdvyDf45, values);
     } catch (const std::exception& e) {
         session.pr_LogYaz(QStringLiteral("Pos toplamı Kdv tablosuna yazılamadı: ") + QString::fromUtf8(e.what()));
         throw;
@@ -157,10 +169,10 @@ void runPosQuery(Session& session) {
 } // namespace
 
 void BtnPosKontrolClick(Session& session) {
-    const IndicatorsRunning indicators(session.s.ui);
+    const IndicatorsRunning indicators(session.services.ui);
     // The period being queried is shown from the login to the hand-back.
     const PosState& st = posState(session);
-    RunProgress progress(session.s.progress, session.s.waiter);
+    RunProgress progress(session.services.progress, session.services.waiter);
     progress.stage(QStringLiteral("Pos bilgileri sorgulanıyor: %1/%2").arg(st.gPosDonemAy, st.gPosDonemYil));
 
     // Log in; on failure the prologue has said what there is to say and the form stays on its
@@ -169,7 +181,7 @@ void BtnPosKontrolClick(Session& session) {
         return;
 
     // From here on the form is hidden: however the run ends, the form is closed.
-    const FormClosedAtEnd closeAtEnd(session.s.ui);
+    const FormClosedAtEnd closeAtEnd(session.services.ui);
 
     try {
         runPosQuery(session);
@@ -180,7 +192,7 @@ void BtnPosKontrolClick(Session& session) {
 }
 
 void choosePosPeriod(Session& session) {
-    ReadingView& web = session.s.web;
+    ReadingView& web = session.services.web;
     const QVector<Element> found = periodListElements(web);
     QStringList texts;
     for (const Element& e : found)
@@ -202,7 +214,7 @@ void choosePosPeriod(Session& session) {
 }
 
 TableReader posReader(Session& session, PosList& memPos, PosTakeOver* found) {
-    Waiter* waiter = &session.s.waiter;
+    Waiter* waiter = &session.services.waiter;
     TableReader reader;
     reader.rule = plainCells();
     reader.pumpPerTable = true;

@@ -1,6 +1,6 @@
 #include "operations/pos/PosRow.h"
 
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "operations/pos/PosQuery.h"
 #include "operations/pos/PosState.h"
 #include "operations/pos/PosStatements.h"

@@ -30,7 +30,7 @@ void waitPanel(Session& s, bool visible) {
 // The merge page's menu item or its entry, waited for under the budget that started in Sure.
 void awaitMenuElement(Session& s, const QString& text, const QString& cls) {
     SiteDriver& d = s.driver;
-    const bool there = s.s.waiter.waitForFrom(
+    const bool there = s.services.waiter.waitForFrom(
         d.Sure, QStringLiteral("BtnVergiNoSgkBirlestirClick: the menu element \"%1\"").arg(text), Pause::WaitLimit,
         [&] { return d.fn_ElemanAra(text, cls); });
     if (there)
@@ -79,7 +79,7 @@ Query taxpayerButtonQuery() {
 // stood before), each once it is there. One that never comes, or a click the page refuses, is
 // said aloud; the person can still press it on the site.
 void newRecordAndTaxpayerWindow(Session& s) {
-    ReadingView& web = s.s.web;
+    ReadingView& web = s.services.web;
     SiteDriver& d = s.driver;
     const QString newRecordText = QStringLiteral("Yeni Kayıt");
     bool clicked = false;
@@ -174,8 +174,8 @@ void BtnVergiNoSgkBirlestirClick(Session& s) {
 
     // The reading view's document, complete within its own limit.
     SiteDriver& d = s.driver;
-    if (!s.s.waiter.waitFor(QStringLiteral("BtnVergiNoSgkBirlestirClick: the reading view's document complete"),
-                            Pause::WaitLimit, [&s] { return s.s.web.readyState() >= 4; })) {
+    if (!s.services.waiter.waitFor(QStringLiteral("BtnVergiNoSgkBirlestirClick: the reading view's document complete"),
+                            Pause::WaitLimit, [&s] { return s.services.web.readyState() >= 4; })) {
         waitPanel(s, false);
         sayFailure(s, endedRun(FailureKind::NotThere,
                                QStringLiteral("BtnVergiNoSgkBirlestirClick: the reading view's document complete"),
@@ -186,7 +186,7 @@ void BtnVergiNoSgkBirlestirClick(Session& s) {
 
     // The merge menu item and its "Yeni" entry, under one budget, clicked in the reading
     // view only.
-    d.Sure = s.s.waiter.now();
+    d.Sure = s.services.waiter.now();
     awaitMenuElement(s, kMenuText, kMenuClass);
     waitPanel(s, false);
     if (runState(s).gHataOlustu())
@@ -223,7 +223,7 @@ void BtnFirmaSubeleriniGetirClick(Session& s) {
     // The taxpayer the person picked on the site: the first "csc-textbox" under its marker.
     std::optional<Element> field;
     try {
-        field = byMarker(s.s.web, QStringLiteral("csc-textbox"), QStringLiteral("rel=\"tcknvkn\""), {Prop::Value});
+        field = byMarker(s.services.web, QStringLiteral("csc-textbox"), QStringLiteral("rel=\"tcknvkn\""), {Prop::Value});
     } catch (const DomError& e) {
         sayFailure(s, goesOn(FailureKind::PageError, QStringLiteral("BtnFirmaSubeleriniGetirClick: the taxpayer's tax number field"),
                              QStringLiteral("Vergi kimlik numarası alanı okunamadı: ") + QString::fromUtf8(e.what()),
@@ -233,12 +233,12 @@ void BtnFirmaSubeleriniGetirClick(Session& s) {
     // No taxpayer picked on the site yet: the person is told, nothing has failed.
     const QString taxNumber = field ? field->get({Prop::Value}, Prop::Value) : QString();
     if (taxNumber.isEmpty()) {
-        BilgiMesaji(s.s.dialogs, QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı."));
+        BilgiMesaji(s.services.dialogs, QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı."));
         throw SilentAbort{};
     }
     st.branchQueryOpen = false;
     st.branches.clear();
-    st.branches = branchesOf(s.s.db.read(QKlavuzSubeler, klavuzSubelerParams(taxNumber)));
+    st.branches = branchesOf(s.services.db.read(QKlavuzSubeler, klavuzSubelerParams(taxNumber)));
     st.branchQueryOpen = true;
     if (st.panels)
         st.panels->showBranches(st.branches);
@@ -250,7 +250,7 @@ namespace {
 // take its value is logged with the page's reason and the next one is still set. The fields
 // that did take stay as they are. The names of the fields that took nothing.
 QStringList transferFields(Session& s, const SgkBranch& row) {
-    ReadingView& web = s.s.web;
+    ReadingView& web = s.services.web;
     QVector<FieldFailure> failed;
     auto keep = [&failed](std::optional<FieldFailure> f) {
         if (f)
@@ -303,7 +303,7 @@ QStringList transferFields(Session& s, const SgkBranch& row) {
 // "Kaydet", with the message windows that stood before it marked: the save's answer is a
 // window that was not there yet. False, said in the log, when it could not be pressed.
 bool pressSave(Session& s) {
-    ReadingView& web = s.s.web;
+    ReadingView& web = s.services.web;
     try {
         web.markAll(popupQuery());
         const QVector<Element> saveButton = web.query(buttonQuery(QStringLiteral("Kaydet")));
@@ -326,14 +326,14 @@ bool pressSave(Session& s) {
 bool watchSaveAnswer(Session& s, const Query& popups) {
     bool confirmed = false;
     bool gone = false;
-    s.s.waiter.waitFor(
+    s.services.waiter.waitFor(
         QStringLiteral("BtnSubeBilgisiniAktarClick: the person closing the site's windows answering \"Kaydet\""),
         Pause::PersonReadsLimit, [&] {
             if (runState(s).closeHandled())
                 return true;
             QVector<Element> open;
             try {
-                open = s.s.web.query(popups);
+                open = s.services.web.query(popups);
             } catch (const DomError& e) {
                 s.pr_LogYaz(QStringLiteral("Sitenin mesaj pencereleri okunamadı: ") + QString::fromUtf8(e.what()));
                 gone = true;   // the page has gone: no window is left
@@ -373,11 +373,11 @@ void BtnSubeBilgisiniAktarClick(Session& s) {
     // The message that ends the transfer names the fields the person has to complete.
     auto tellNotSet = [&] {
         if (!notSet.isEmpty())
-            BilgiMesaji(s.s.dialogs, QStringLiteral("Şu alanlara değer aktarılamadı: ") + notSet.join(QStringLiteral(", ")) +
+            BilgiMesaji(s.services.dialogs, QStringLiteral("Şu alanlara değer aktarılamadı: ") + notSet.join(QStringLiteral(", ")) +
                                          QStringLiteral(". Lütfen bu alanları sitede kontrol ediniz."));
     };
     if (!pressSave(s)) {
-        BilgiMesaji(s.s.dialogs, QStringLiteral("Şube bilgisi kaydedilemedi: \"Kaydet\" düğmesine basılamadı."));
+        BilgiMesaji(s.services.dialogs, QStringLiteral("Şube bilgisi kaydedilemedi: \"Kaydet\" düğmesine basılamadı."));
         tellNotSet();
         return;
     }

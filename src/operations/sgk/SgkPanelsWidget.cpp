@@ -1,6 +1,6 @@
 #include "operations/sgk/SgkPanelsWidget.h"
 
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "operations/sgk/SgkMerge.h"
 #include "session/Session.h"
 

@@ -1,6 +1,6 @@
 #include "operations/sgk/SgkRow.h"
 
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "operations/sgk/SgkMerge.h"
 #include "operations/sgk/SgkStatements.h"
 

@@ -45,8 +45,8 @@ FillStep fetchButton() {
 
 // The intermediary's own block: the accountant's office from the general settings, or for the
 // chambers contract from the chamber keys (single keys, no seal number).
-QVector<FillStep> accountant(ContractForm form, const SettingsText& s) {
-    if (form == ContractForm::Chambers)
+QVector<FillStep> accountant(SozlesmeForm form, const SettingsText& s) {
+    if (form == SozlesmeForm::Chambers)
         return {setting("mmbaglioda", kTextbox, s, "MO_TicaretOdasi"),
                 setting("mmtelefon", kMask, s, "MO_Telefon"),
                 setting("mmgsm", kMask, s, "MO_GSM"),
@@ -112,48 +112,48 @@ QString FillStep::marker() const {
     return QStringLiteral("rel=\"%1\"").arg(name);
 }
 
-QVector<ContractRead> contractReads(ContractForm form) {
+QVector<SozlesmeRead> contractReads(SozlesmeForm form) {
     switch (form) {
-    case ContractForm::Responsibility:
-        return {ContractRead::MusavirBilgi, ContractRead::FirmaBilgi, ContractRead::FirmaSMM};
-    case ContractForm::Ledger:
-        return {ContractRead::FirmaSMM};
-    case ContractForm::Chambers:
-        return {ContractRead::MusavirBilgi, ContractRead::FirmaBilgi};
+    case SozlesmeForm::Responsibility:
+        return {SozlesmeRead::MusavirBilgi, SozlesmeRead::FirmaBilgi, SozlesmeRead::FirmaSMM};
+    case SozlesmeForm::Ledger:
+        return {SozlesmeRead::FirmaSMM};
+    case SozlesmeForm::Chambers:
+        return {SozlesmeRead::MusavirBilgi, SozlesmeRead::FirmaBilgi};
     }
     return {};
 }
 
-QVector<FillStep> blockSteps(ContractForm form, ContractRead read, const ContractValues& values) {
+QVector<FillStep> blockSteps(SozlesmeForm form, SozlesmeRead read, const SozlesmeValues& values) {
     if (!contractReads(form).contains(read))
         return {};
     switch (read) {
-    case ContractRead::MusavirBilgi:
+    case SozlesmeRead::MusavirBilgi:
         return accountant(form, values.settings);
-    case ContractRead::FirmaBilgi:
+    case SozlesmeRead::FirmaBilgi:
         return taxpayer(values.firma);
-    case ContractRead::FirmaSMM:
-        return form == ContractForm::Ledger ? ledger(values.smm) : contract(values.smm);
+    case SozlesmeRead::FirmaSMM:
+        return form == SozlesmeForm::Ledger ? ledger(values.smm) : contract(values.smm);
     }
     return {};
 }
 
-QVector<FillStep> fillPlan(ContractForm form, const ContractValues& values) {
+QVector<FillStep> fillPlan(SozlesmeForm form, const SozlesmeValues& values) {
     QVector<FillStep> steps;
-    for (ContractRead read : contractReads(form))
+    for (SozlesmeRead read : contractReads(form))
         steps += blockSteps(form, read, values);
     return steps;
 }
 
-void readInto(HostDatabase& db, ContractRead read, const QString& klavuz, ContractValues* values) {
+void readInto(HostDatabase& db, SozlesmeRead read, const QString& klavuz, SozlesmeValues* values) {
     switch (read) {
-    case ContractRead::MusavirBilgi:
+    case SozlesmeRead::MusavirBilgi:
         values->settings = readMusavirBilgi(db);
         return;
-    case ContractRead::FirmaBilgi:
+    case SozlesmeRead::FirmaBilgi:
         values->firma = readFirmaBilgi(db, klavuz);
         return;
-    case ContractRead::FirmaSMM:
+    case SozlesmeRead::FirmaSMM:
         values->smm = readFirmaSMM(db);
         return;
     }

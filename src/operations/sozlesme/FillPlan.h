@@ -1,6 +1,6 @@
 #pragma once
 #include "adapters/HostDatabase.h"
-#include "operations/sozlesme/ContractReads.h"
+#include "operations/sozlesme/SozlesmeReads.h"
 #include "operations/sozlesme/SettingsText.h"
 
 #include <QString>
@@ -9,17 +9,17 @@
 namespace etb {
 
 // The three contract forms of the site.
-enum class ContractForm {
+enum class SozlesmeForm {
     Responsibility, // e-declaration intermediation and responsibility contract
     Ledger,         // its ledger information
     Chambers,       // professional chambers contract
 };
 
 // The host reads a form's blocks take their values from.
-enum class ContractRead { MusavirBilgi, FirmaBilgi, FirmaSMM };
+enum class SozlesmeRead { MusavirBilgi, FirmaBilgi, FirmaSMM };
 
 // What the reads returned; a read not made yet stays empty.
-struct ContractValues {
+struct SozlesmeValues {
     SettingsText settings;
     FirmaBilgi firma;
     FirmaSMM smm;
@@ -49,18 +49,18 @@ struct FillStep {
 
 // The reads of a form, in the order its blocks use them: each read is made right before the
 // steps that use it (a read that fails ends the run after the earlier blocks were filled).
-QVector<ContractRead> contractReads(ContractForm form);
+QVector<SozlesmeRead> contractReads(SozlesmeForm form);
 
 // The steps that follow one read, in order: the fields filled from its values, and the press of
 // "Getir" where the form presses it after that block. A field left alone has no step (the
 // taxpayer block writes either the tax number or, when that is empty, the T.C. number).
-QVector<FillStep> blockSteps(ContractForm form, ContractRead read, const ContractValues& values);
+QVector<FillStep> blockSteps(SozlesmeForm form, SozlesmeRead read, const SozlesmeValues& values);
 
 // Every step of the form: the blocks of contractReads one after the other.
-QVector<FillStep> fillPlan(ContractForm form, const ContractValues& values);
+QVector<FillStep> fillPlan(SozlesmeForm form, const SozlesmeValues& values);
 
 // Makes one read (klavuz: the company key, used by FirmaBilgi) and keeps its values.
-void readInto(HostDatabase& db, ContractRead read, const QString& klavuz, ContractValues* values);
+void readInto(HostDatabase& db, SozlesmeRead read, const QString& klavuz, SozlesmeValues* values);
 
 // The tooltip text that finds the ledger form's tax number input.
 inline const QString kVergiNoTitle = QStringLiteral("Vergi Kimlik ya da T.C. Kimlik No girerek Getir");

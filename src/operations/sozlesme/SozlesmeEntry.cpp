@@ -33,7 +33,7 @@ Query fieldQuery(const FillStep& step) {
 // there or the page could not say.
 std::optional<QString> heldValue(Session& session, const FillStep& step) {
     try {
-        const QVector<Element> found = session.s.web.query(fieldQuery(step));
+        const QVector<Element> found = session.services.web.query(fieldQuery(step));
         if (!found.isEmpty())
             return found.first().values.value(0);
     } catch (const DomError& e) {
@@ -46,20 +46,20 @@ std::optional<QString> heldValue(Session& session, const FillStep& step) {
 } // namespace
 
 void BtnYeniEBeyannameAracilikSorumlulukSozlesmesiClick(Session& session) {
-    runContractForm(session, ContractForm::Responsibility);
+    runSozlesmeForm(session, SozlesmeForm::Responsibility);
 }
 
 void BtnYeniEBeyannameAracilikSozlesmesiDefterClick(Session& session) {
-    runContractForm(session, ContractForm::Ledger);
+    runSozlesmeForm(session, SozlesmeForm::Ledger);
 }
 
 void BtnMeslekOdalariAracilikSorumlulukSozlesmesiClick(Session& session) {
-    runContractForm(session, ContractForm::Chambers);
+    runSozlesmeForm(session, SozlesmeForm::Chambers);
 }
 
-void runContractForm(Session& session, ContractForm form) {
+void runSozlesmeForm(Session& session, SozlesmeForm form) {
     // The indicators run until the handler ends, however it ends.
-    const IndicatorsRunning indicators(session.s.ui);
+    const IndicatorsRunning indicators(session.services.ui);
 
     // Log in; the prologue maximizes the form and brings the operation's view to the front.
     if (!loginFlow(session).pr_OturumAc().loggedIn())
@@ -68,22 +68,22 @@ void runContractForm(Session& session, ContractForm form) {
     // The menu item, then the form's entry, both within one wait budget started at the menu
     // item; a load error or alert meanwhile ends the run quietly.
     SiteDriver& driver = session.driver;
-    if (!driver.pr_MenuSayfasinaGit(ContractMenu::menu(form)))
+    if (!driver.pr_MenuSayfasinaGit(SozlesmeMenu::menu(form)))
         return;
-    if (!driver.pr_MenuSayfasinaGit(ContractMenu::entry(form)))
+    if (!driver.pr_MenuSayfasinaGit(SozlesmeMenu::entry(form)))
         return;
-    session.pr_SureBekle(Pause::ContractMenuStep);
-    driver.pr_AltMenuTikla(ContractMenu::entryText(form));
-    session.pr_SureBekle(Pause::ContractMenuStep);
+    session.pr_SureBekle(Pause::SozlesmeMenuStep);
+    driver.pr_AltMenuTikla(SozlesmeMenu::entryText(form));
+    session.pr_SureBekle(Pause::SozlesmeMenuStep);
 
     // Each block right after its own read: a read that fails ends the run with the earlier
     // blocks already filled. The form is built after its entry's click, as late as the site
     // likes: each step waits for its field (within the element limit) before it writes.
-    ContractValues values;
+    SozlesmeValues values;
     QVector<FillStep> filled;
     QStringList notDone;
-    for (const ContractRead read : contractReads(form)) {
-        readInto(session.s.db, read, runState(session).gKlavuz(), &values);
+    for (const SozlesmeRead read : contractReads(form)) {
+        readInto(session.services.db, read, runState(session).gKlavuz(), &values);
         for (const FillStep& step : blockSteps(form, read, values)) {
             if (!performFillStep(driver, step))
                 notDone << step.name;

@@ -15,7 +15,7 @@ void BtnYeniEBeyannameAracilikSozlesmesiDefterClick(Session& session);
 void BtnMeslekOdalariAracilikSorumlulukSozlesmesiClick(Session& session);
 
 // One run of a contract form, shared by the three handlers.
-void runContractForm(Session& session, ContractForm form);
+void runSozlesmeForm(Session& session, SozlesmeForm form);
 // Performs one step of a fill plan through the site driver, once its element is there; false
 // (with the driver's log line) when it never came.
 bool performFillStep(SiteDriver& driver, const FillStep& step);

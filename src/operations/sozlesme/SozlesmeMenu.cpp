@@ -5,7 +5,7 @@
 
 namespace etb {
 
-namespace ContractMenu {
+namespace SozlesmeMenu {
 
 namespace {
 constexpr bool fresh = true;
@@ -17,31 +17,31 @@ MenuStep entryStep(const QString& text) { return menuStep({}, shared, 0, text, {
 
 // announce, start, pause before a fresh start, wait text, wait class, failure text, reached,
 // pause before the click, click text, click class, Chromium click, pause after.
-const MenuStep& menu(ContractForm form) {
+const MenuStep& menu(SozlesmeForm form) {
     static const MenuStep contract =
-        menuStep(kAnnounce, fresh, 0, kAuthorityItem, kMenuClass, {}, {}, 0, kAuthorityItem, kMenuClass, true, Pause::ContractMenuStep);
+        menuStep(kAnnounce, fresh, 0, kAuthorityItem, kMenuClass, {}, {}, 0, kAuthorityItem, kMenuClass, true, Pause::SozlesmeMenuStep);
     static const MenuStep chambers =
         menuStep(kAnnounce, fresh, 0, kAuthorityItem, kMenuClass, {}, {}, 0, kAuthorityItem, kMenuClass, true, Pause::ChambersMenuClick);
-    return form == ContractForm::Chambers ? chambers : contract;
+    return form == SozlesmeForm::Chambers ? chambers : contract;
 }
 
-const MenuStep& entry(ContractForm form) {
-    static const MenuStep responsibility = entryStep(kContractEntry);
+const MenuStep& entry(SozlesmeForm form) {
+    static const MenuStep responsibility = entryStep(kSozlesmeEntry);
     static const MenuStep ledger = entryStep(kLedgerEntry);
     static const MenuStep chambers = entryStep(kChambersEntry);
     switch (form) {
-    case ContractForm::Responsibility:
+    case SozlesmeForm::Responsibility:
         break;
-    case ContractForm::Ledger:
+    case SozlesmeForm::Ledger:
         return ledger;
-    case ContractForm::Chambers:
+    case SozlesmeForm::Chambers:
         return chambers;
     }
     return responsibility;
 }
 
-const QString& entryText(ContractForm form) { return entry(form).clickText; }
+const QString& entryText(SozlesmeForm form) { return entry(form).clickText; }
 
-} // namespace ContractMenu
+} // namespace SozlesmeMenu
 
 } // namespace etb

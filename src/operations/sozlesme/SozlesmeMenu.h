@@ -7,10 +7,10 @@ namespace etb {
 // The contract forms' way through the site's menu, kept as data: the menu item
 // "E-Beyanname Yetki Bilgileri" (a fresh wait start), then the form's sub-menu entry under the
 // same start.
-namespace ContractMenu {
+namespace SozlesmeMenu {
 
 inline const QString kAuthorityItem = QStringLiteral("E-Beyanname Yetki Bilgileri");
-inline const QString kContractEntry = QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Girişi");
+inline const QString kSozlesmeEntry = QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Girişi");
 inline const QString kLedgerEntry =
     QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Defter Bilgileri Girişi");
 inline const QString kChambersEntry =
@@ -18,13 +18,13 @@ inline const QString kChambersEntry =
 
 // The menu item: announced, waited for from a fresh start, clicked in both views, then a
 // pause (longer for the chambers contract).
-const MenuStep& menu(ContractForm form);
+const MenuStep& menu(SozlesmeForm form);
 // The form's sub-menu entry: waited for under the menu item's start and clicked in both views;
 // the caller then pauses, clicks the entry's list item in the acting view and pauses again.
-const MenuStep& entry(ContractForm form);
+const MenuStep& entry(SozlesmeForm form);
 // The entry's text.
-const QString& entryText(ContractForm form);
+const QString& entryText(SozlesmeForm form);
 
-} // namespace ContractMenu
+} // namespace SozlesmeMenu
 
 } // namespace etb

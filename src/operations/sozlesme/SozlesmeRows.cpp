@@ -1,6 +1,6 @@
 #include "operations/sozlesme/SozlesmeRows.h"
 
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "operations/sozlesme/SozlesmeEntry.h"
 #include "operations/sozlesme/SozlesmeStatements.h"
 

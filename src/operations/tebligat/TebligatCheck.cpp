@@ -5,7 +5,7 @@
 #include "operations/tebligat/TebligatState.h"
 #include "runtime/Timing.h"
 #include "browser/ChromScripts.h"
-#include "operations/tebligat/TebligatMenuRows.h"
+#include "operations/tebligat/TebligatMenuSteps.h"
 #include "browser/ReadingView.h"
 #include "login/LoginFlow.h"
 #include "session/RunFailure.h"
@@ -49,7 +49,7 @@ std::optional<Element> popupButton(ReadingView& web, const QString& value, QStri
 }
 
 // A notification's document name: its type, an underscore and its number.
-QString documentName(const TebligatRow& row) { return row.TEBLIG_BELGE_TURU + QLatin1Char('_') + row.BELGE_NO; }
+QString documentName(const TebligatRecord& row) { return row.TEBLIG_BELGE_TURU + QLatin1Char('_') + row.BELGE_NO; }
 
 // Whether the data folder takes a file, tried the way the documents are written (the root as
 // the host gave it, followed by the name): a probe file is written and removed again. When it
@@ -85,10 +85,10 @@ QString withError(const QString& text, const QString& lastError) {
 } // namespace
 
 void BtnETebligatKontrolClick(Session& session) {
-    const IndicatorsRunning indicators(session.s.ui);
+    const IndicatorsRunning indicators(session.services.ui);
     // What the check does is shown from the login to the hand-back: the form is hidden meanwhile.
     TebligatState& st = tebligatState(session);
-    RunProgress progress(session.s.progress, session.s.waiter);
+    RunProgress progress(session.services.progress, session.services.waiter);
     st.progress = &progress;
     struct Shown {
         TebligatState& st;
@@ -101,7 +101,7 @@ void BtnETebligatKontrolClick(Session& session) {
         return;
 
     // From here on the form is hidden: however the run ends, the form is closed.
-    const FormClosedAtEnd closeAtEnd(session.s.ui);
+    const FormClosedAtEnd closeAtEnd(session.services.ui);
 
     // The e-notification menu item, then its click.
     progress.stage(QStringLiteral("Tebligatlar sayfası açılıyor…"));
@@ -111,17 +111,19 @@ void BtnETebligatKontrolClick(Session& session) {
     if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::tebligatOkunan()))
         return;
     // The reading view in front.
-    session.s.ui.setActivePage(Page::TSWeb);
+    session.services.ui.setActivePage(Page::TSWeb);
     session.pr_LogYaz(QStringLiteral("Tebligatlar sayfasına ulaşıldı."));
     session.pr_SureBekle(Pause::NotificationPage);
     progress.stage(QStringLiteral("Tebligat listesi okunuyor…"));
     // The list comes from the site after its page: nothing is concluded (not even that there
-    // is nothing) before the site's list stands on the page.
+    // is nothing) before the site's list stands on the page, and its "Kayıt bulunamadı." only
+    // once the page has stopped loading.
     QString lastError;
-    if (!session.s.waiter.waitFor(
-            QStringLiteral("BtnETebligatKontrolClick: the notification list (its table with its rows or \"Kayıt "
-                           "bulunamadı.\")"),
-            Pause::ListLimit, polled([&session] { return tebligatListAnswered(session); }, &lastError))) {
+    RequestsSettle settle(Pause::EmptySettle);
+    if (!session.services.waiter.waitFor(
+            QStringLiteral("BtnETebligatKontrolClick: the notification list (its table with its rows, or \"Kayıt "
+                           "bulunamadı.\" with the page's requests settled)"),
+            Pause::ListLimit, polled([&session, &settle] { return tebligatListAnswered(session, settle); }, &lastError))) {
         const QString text = QStringLiteral("Tebligat listesi sayfada belirmedi; tebligatlar kontrol edilemedi.");
         sayFailure(session, goesOn(FailureKind::NotThere,
                                    QStringLiteral("BtnETebligatKontrolClick: the notification list never came"),
@@ -129,10 +131,10 @@ void BtnETebligatKontrolClick(Session& session) {
         return;
     }
     // The message pop-up after login.
-    if (popupShows(session.s.web, QStringLiteral("cs-popup-window iv"), QStringLiteral("MesajxPosta kutunuzda"))) {
-        if (const auto tamam = popupButton(session.s.web, QStringLiteral("Tamam"), nullptr))
-            session.s.web.click(*tamam);
-        session.s.ui.setActivePage(Page::TSChrom);
+    if (popupShows(session.services.web, QStringLiteral("cs-popup-window iv"), QStringLiteral("MesajxPosta kutunuzda"))) {
+        if (const auto tamam = popupButton(session.services.web, QStringLiteral("Tamam"), nullptr))
+            session.services.web.click(*tamam);
+        session.services.ui.setActivePage(Page::TSChrom);
         session.driver.CodeStr = ChromScripts::popupClose();
         session.driver.runChromScript(session.driver.CodeStr);
     }
@@ -161,7 +163,7 @@ bool dataFolderReady(Session& session) {
     refused.keepsEvidence = false;
     sayFailure(session, refused);
     TebligatState& st = tebligatState(session);
-    for (TebligatRow& row : st.MemTebligatList.rows())
+    for (TebligatRecord& row : st.MemTebligatList.rows())
         row.BELGE_FILE_NAME = documentName(row).left(50);
     return false;
 }
@@ -182,7 +184,7 @@ bool downloadDocument(Session& session, int i) {
     // its own button is clicked: a download that the previous row's button starts late, during
     // the pause, is then nobody's and is ignored.
     const QString button = st.MemTebligatList.rows()[i].BELGE_INDIR_BUTON_NAME;
-    session.s.ui.setActivePage(Page::TSChrom);
+    session.services.ui.setActivePage(Page::TSChrom);
     session.pr_SureBekle(Pause::ChromClick);
     st.downloadEventArrived = false;
     st.downloadWaitingRow = i;
@@ -190,14 +192,14 @@ bool downloadDocument(Session& session, int i) {
     session.driver.runChromScript(session.driver.CodeStr);
     // The pause after the button, in which its download event normally arrives; a slow site's
     // event is then awaited within the limit counted from the click.
-    const qint32 clicked = session.s.waiter.now();
+    const qint32 clicked = session.services.waiter.now();
     session.pr_SureBekle(Pause::DownloadEvent);
-    session.s.waiter.waitForFrom(
+    session.services.waiter.waitForFrom(
         clicked, QStringLiteral("pr_ETebligatKontrolIslemleri: the download of the document button \"%1\"").arg(button),
         Pause::DownloadEventLimit, [&st] { return st.downloadEventArrived; });
     st.downloadWaitingRow = -1;
 
-    TebligatRow& row = st.MemTebligatList.rows()[i];
+    TebligatRecord& row = st.MemTebligatList.rows()[i];
     const QString name = documentName(row);
     if (row.BELGE_URL.trimmed().isEmpty()) {
         // The button started no download: the document is not on disk, which the host must
@@ -212,7 +214,7 @@ bool downloadDocument(Session& session, int i) {
     const QString result = fn_BelgeIndir(session, row.BELGE_URL, name);
     if (result == kFailed)
         return false;
-    TebligatRow& saved = st.MemTebligatList.rows()[i];
+    TebligatRecord& saved = st.MemTebligatList.rows()[i];
     saved.BELGE_YOLU = result.left(250);
     saved.BELGE_FILE_NAME = name.left(50);
     return true;
@@ -260,11 +262,11 @@ void pr_ZarfAc(Session& session, const QString& id) {
     try {
         if (session.driver.gButtonList.contains(id))
             return;
-        session.s.ui.setActivePage(Page::TSChrom);
-        const auto envelope = elementWithId(session.s.web, id);
+        session.services.ui.setActivePage(Page::TSChrom);
+        const auto envelope = elementWithId(session.services.web, id);
         if (!envelope)
             return;
-        session.s.web.click(*envelope);
+        session.services.web.click(*envelope);
         if (!session.driver.pr_ChromButtonClik(id))
             return;
         session.pr_SureBekle(Pause::PopupAnswer);
@@ -273,10 +275,10 @@ void pr_ZarfAc(Session& session, const QString& id) {
         const QString confirmClass = QStringLiteral("cs-popup-window iv undefined");
         const QString confirmWords = QStringLiteral("okuma işlemine dair delil oluşturulacaktır");
         const auto answer = [&session](const QString& windowClass, const QString& words, const QString& button) {
-            if (popupShows(session.s.web, windowClass, words)) {
+            if (popupShows(session.services.web, windowClass, words)) {
                 QString buttonId;
-                if (const auto pressed = popupButton(session.s.web, button, &buttonId)) {
-                    session.s.web.click(*pressed);
+                if (const auto pressed = popupButton(session.services.web, button, &buttonId)) {
+                    session.services.web.click(*pressed);
                     session.driver.pr_ChromButtonClik(buttonId);
                 }
             }
@@ -285,12 +287,12 @@ void pr_ZarfAc(Session& session, const QString& id) {
         // The site answers the envelope with its confirmation pop-up or, when it asks none, with
         // the document listed; on a busy day either comes late, and the answer is awaited.
         QString lastError;
-        const bool answered = session.s.waiter.waitFor(
+        const bool answered = session.services.waiter.waitFor(
             QStringLiteral("pr_ZarfAc: the site's answer to the envelope \"%1\" (the confirmation pop-up or the "
                            "notification's document)")
                 .arg(id),
             Pause::ListLimit, polled([&] {
-                return popupShows(session.s.web, confirmClass, confirmWords) || tebligatDocumentListed(session, id);
+                return popupShows(session.services.web, confirmClass, confirmWords) || tebligatDocumentListed(session, id);
             }, &lastError));
         if (!answered) {
             sayFailure(session, goesOn(FailureKind::NotThere, QStringLiteral("pr_ZarfAc: the site's answer to the envelope ") + id,
@@ -301,7 +303,7 @@ void pr_ZarfAc(Session& session, const QString& id) {
         }
         answer(confirmClass, confirmWords, QStringLiteral("Kabul Et ve Oku"));
         // Once confirmed, the envelope is open when its document is listed.
-        if (!session.s.waiter.waitFor(
+        if (!session.services.waiter.waitFor(
                 QStringLiteral("pr_ZarfAc: the document of the envelope \"%1\" listed after its opening").arg(id),
                 Pause::ListLimit, polled([&] { return tebligatDocumentListed(session, id); }, &lastError))) {
             sayFailure(session, goesOn(FailureKind::NotThere, QStringLiteral("pr_ZarfAc: the document of the envelope ") + id,
@@ -326,7 +328,7 @@ bool tebligatDownload(Session& session, const QUrl& url, const QString& suggeste
     TebligatState& st = tebligatState(session);
     if (st.downloadWaitingRow >= 0 && st.downloadWaitingRow < st.MemTebligatList.count() && !st.downloadEventArrived) {
         session.pr_LogYaz(QStringLiteral("Zarf Bulundu: ") + suggestedName);
-        TebligatRow& row = st.MemTebligatList.rows()[st.downloadWaitingRow];
+        TebligatRecord& row = st.MemTebligatList.rows()[st.downloadWaitingRow];
         row.BELGE_FILE_NAME = suggestedName.left(50);
         row.BELGE_URL = url.toString(QUrl::FullyEncoded).left(500);
         st.downloadEventArrived = true;

@@ -2,7 +2,7 @@
 
 namespace etb {
 
-TebligatRow TebligatList::fitted(TebligatRow r) {
+TebligatRecord TebligatList::fitted(TebligatRecord r) {
     r.GONDEREN_BIRIM.truncate(200);
     r.GONDERME_TARIHI.truncate(20);
     r.TEBLIG_TARIHI.truncate(20);
@@ -16,7 +16,7 @@ TebligatRow TebligatList::fitted(TebligatRow r) {
     return r;
 }
 
-void TebligatList::append(TebligatRow row) {
+void TebligatList::append(TebligatRecord row) {
     rows_.append(fitted(std::move(row)));
     current_ = count() - 1;
 }

@@ -5,7 +5,7 @@
 namespace etb {
 
 // One notification found (a row of MemTebligatList).
-struct TebligatRow {
+struct TebligatRecord {
     QString GONDEREN_BIRIM;          // 200
     QString GONDERME_TARIHI;         // 20
     QString TEBLIG_TARIHI;           // 20
@@ -25,8 +25,8 @@ public:
     void close() { open_ = false; }
     bool isOpen() const { return open_; }
 
-    QVector<TebligatRow>& rows() { return rows_; }
-    const QVector<TebligatRow>& rows() const { return rows_; }
+    QVector<TebligatRecord>& rows() { return rows_; }
+    const QVector<TebligatRecord>& rows() const { return rows_; }
     int count() const { return int(rows_.size()); }
 
     // The current row (-1 when none).
@@ -35,16 +35,16 @@ public:
     void first() { current_ = rows_.isEmpty() ? -1 : 0; }
 
     // Appends a row, cutting each field to its size; the new row becomes current.
-    void append(TebligatRow row);
+    void append(TebligatRecord row);
     // Makes the first row whose envelope button id equals id current; false (and no move)
     // when none does.
     bool locateEnvelope(const QString& id);
 
-    static TebligatRow fitted(TebligatRow row);
+    static TebligatRecord fitted(TebligatRecord row);
 
 private:
     bool open_ = false;
-    QVector<TebligatRow> rows_;
+    QVector<TebligatRecord> rows_;
     int current_ = -1;
 };
 

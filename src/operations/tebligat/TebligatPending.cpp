@@ -21,13 +21,13 @@ namespace {
 const char* const kColumns[] = {"GONDEREN_BIRIM", "GONDERME_TARIHI", "TEBLIG_TARIHI", "TEBLIG_BELGE_TURU",
                                 "BELGE_NO",       "BELGE_YOLU",      "BELGE_FILE_NAME"};
 
-QString* field(TebligatRow& row, int column) {
+QString* field(TebligatRecord& row, int column) {
     QString* fields[] = {&row.GONDEREN_BIRIM, &row.GONDERME_TARIHI, &row.TEBLIG_TARIHI, &row.TEBLIG_BELGE_TURU,
                          &row.BELGE_NO,       &row.BELGE_YOLU,      &row.BELGE_FILE_NAME};
     return fields[column];
 }
 
-QVector<TebligatRow> readKept(const QString& path) {
+QVector<TebligatRecord> readKept(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -35,7 +35,7 @@ QVector<TebligatRow> readKept(const QString& path) {
 }
 
 // Writes the kept rows whole (none: the file goes). False with error when it could not.
-bool writeKept(const QString& path, const QVector<TebligatRow>& rows, QString* error) {
+bool writeKept(const QString& path, const QVector<TebligatRecord>& rows, QString* error) {
     if (rows.isEmpty()) {
         if (QFile::exists(path) && !QFile::remove(path)) {
             if (error)
@@ -56,9 +56,9 @@ bool writeKept(const QString& path, const QVector<TebligatRow>& rows, QString* e
 
 } // namespace
 
-QByteArray encodePendingTebligat(const QVector<TebligatRow>& rows) {
+QByteArray encodePendingTebligat(const QVector<TebligatRecord>& rows) {
     QJsonArray list;
-    for (TebligatRow row : rows) {
+    for (TebligatRecord row : rows) {
         QJsonObject o;
         for (int c = 0; c < int(std::size(kColumns)); ++c)
             o.insert(QString::fromLatin1(kColumns[c]), *field(row, c));
@@ -67,13 +67,13 @@ QByteArray encodePendingTebligat(const QVector<TebligatRow>& rows) {
     return QJsonDocument(list).toJson(QJsonDocument::Indented);
 }
 
-QVector<TebligatRow> decodePendingTebligat(const QByteArray& bytes) {
-    QVector<TebligatRow> out;
+QVector<TebligatRecord> decodePendingTebligat(const QByteArray& bytes) {
+    QVector<TebligatRecord> out;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     for (const QJsonValue& v : doc.array()) {
         if (!v.isObject())
             continue;
-        TebligatRow row;
+        TebligatRecord row;
         for (int c = 0; c < int(std::size(kColumns)); ++c)
             *field(row, c) = v.toObject().value(QString::fromLatin1(kColumns[c])).toString();
         out.append(row);
@@ -86,24 +86,24 @@ QString pendingTebligatPath(Session& session) {
     return QDir(LogJournal::folder()).filePath(prefix + QStringLiteral(".tebligat.json"));
 }
 
-bool keepPendingTebligat(Session& session, const QVector<TebligatRow>& rows, QString* error) {
+bool keepPendingTebligat(Session& session, const QVector<TebligatRecord>& rows, QString* error) {
     const QString path = pendingTebligatPath(session);
     return writeKept(path, readKept(path) + rows, error);
 }
 
 void storePendingTebligat(Session& session) {
     const QString path = pendingTebligatPath(session);
-    const QVector<TebligatRow> kept = readKept(path);
-    if (kept.isEmpty() || !session.s.db.isOpen())
+    const QVector<TebligatRecord> kept = readKept(path);
+    if (kept.isEmpty() || !session.services.db.isOpen())
         return;
     // After each stored row the file keeps only what has not reached the host, so that a kill
     // here stores nothing twice.
-    QVector<TebligatRow> refused;
+    QVector<TebligatRecord> refused;
     QString error;
     bool written = true;
     for (int i = 0; i < kept.size(); ++i) {
         try {
-            insertTebligatRow(session.s.db, kept.at(i));
+            insertTebligatRow(session.services.db, kept.at(i));
         } catch (const std::exception&) {
             refused.append(kept.at(i));
             continue;

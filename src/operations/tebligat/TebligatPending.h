@@ -15,13 +15,13 @@ class Session;
 // The file of the kept notifications of this run's host database and company.
 QString pendingTebligatPath(Session& session);
 // Adds the rows to the kept ones. False with error when they could not be written.
-bool keepPendingTebligat(Session& session, const QVector<TebligatRow>& rows, QString* error);
+bool keepPendingTebligat(Session& session, const QVector<TebligatRecord>& rows, QString* error);
 // Stores the kept notifications (with the host database open); those refused again stay kept.
 // Logs what became of them.
 void storePendingTebligat(Session& session);
 
 // The rows of a kept file and back (a damaged file reads as none).
-QByteArray encodePendingTebligat(const QVector<TebligatRow>& rows);
-QVector<TebligatRow> decodePendingTebligat(const QByteArray& bytes);
+QByteArray encodePendingTebligat(const QVector<TebligatRecord>& rows);
+QVector<TebligatRecord> decodePendingTebligat(const QByteArray& bytes);
 
 } // namespace etb

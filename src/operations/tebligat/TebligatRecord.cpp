@@ -6,6 +6,7 @@
 #include "operations/tebligat/TebligatStatements.h"
 #include "operations/tebligat/TebligatPending.h"
 #include "browser/TableReading.h"
+#include "browser/ReadingView.h"
 
 #include <functional>
 
@@ -31,7 +32,7 @@ bool isDocumentTable(const TextMatrix& m) {
 // Every table of the reading view, copied under a cell rule, until one satisfies `found`.
 bool anyTable(Session& session, const CellRule& rule, const std::function<bool(const TextMatrix&)>& found) {
     TextMatrix m;
-    for (const RawTable& table : session.s.web.tables(rule.htmlColumns)) {
+    for (const RawTable& table : session.services.web.tables(rule.htmlColumns)) {
         if (!table.isTable)
             continue;
         pr_TabloGrideAktar(table, m, rule);
@@ -43,15 +44,28 @@ bool anyTable(Session& session, const CellRule& rule, const std::function<bool(c
 
 } // namespace
 
-bool tebligatListAnswered(Session& session) {
+bool tebligatListAnswered(Session& session, RequestsSettle& settle) {
     // Header, at least one row (a notification, or the site's "Kayıt bulunamadı."), footer.
-    return anyTable(session, tebligatListCells(), [](const TextMatrix& m) { return isListTable(m) && m.rowCount() >= 3; });
+    bool empty = false;
+    const bool stands = anyTable(session, tebligatListCells(), [&empty](const TextMatrix& m) {
+        if (!isListTable(m) || m.rowCount() < 3)
+            return false;
+        empty = m.cell(0, 1) == QStringLiteral("Kayıt bulunamadı.");
+        return true;
+    });
+    if (!stands || !empty) {
+        settle.forget();
+        return stands;
+    }
+    // The site's empty text stands from the moment the page is built, before its data request
+    // has come back: "nothing" is believed only once the page's requests have settled.
+    return settle.settled(session.services.web, session.services.waiter.now());
 }
 
 bool tebligatDocumentListed(Session& session, const QString& envelopeId) {
     TebligatState& st = tebligatState(session);
-    const TebligatRow* notification = nullptr;
-    for (const TebligatRow& row : st.MemTebligatList.rows())
+    const TebligatRecord* notification = nullptr;
+    for (const TebligatRecord& row : st.MemTebligatList.rows())
         if (row.ZARF_INDIR_BUTON_NAME == envelopeId) {
             notification = &row;
             break;
@@ -81,7 +95,7 @@ void takeOverTebligatTable(Session& session, bool pBelgeDetay) {
                 return;
             if (m.cell(6, r) == kEkleme)
                 continue;   // no envelope button: not an unread notification
-            TebligatRow row;
+            TebligatRecord row;
             row.GONDEREN_BIRIM = m.cell(1, r);
             row.GONDERME_TARIHI = m.cell(4, r);
             row.TEBLIG_TARIHI = m.cell(5, r);
@@ -96,7 +110,7 @@ void takeOverTebligatTable(Session& session, bool pBelgeDetay) {
         return;
     for (int r = 1; r <= m.rowCount() - 1; ++r) {
         for (int i = 0; i < st.MemTebligatList.count(); ++i) {
-            TebligatRow& row = st.MemTebligatList.rows()[i];
+            TebligatRecord& row = st.MemTebligatList.rows()[i];
             if (row.TEBLIG_BELGE_TURU == m.cell(1, r) && row.BELGE_NO == m.cell(2, r)) {
                 st.MemTebligatList.setCurrent(i);
                 row.BELGE_INDIR_BUTON_NAME = m.cell(8, r).left(50);
@@ -112,9 +126,9 @@ void storeTebligatRows(Session& session) {
     // the site, and these rows are the host's only record of it.
     if (!st.MemTebligatList.isOpen() || st.MemTebligatList.count() == 0)
         return;
-    for (const TebligatRow& row : st.MemTebligatList.rows()) {
+    for (const TebligatRecord& row : st.MemTebligatList.rows()) {
         try {
-            insertTebligatRow(session.s.db, row);
+            insertTebligatRow(session.services.db, row);
         } catch (const std::exception&) {
             // A refused row does not keep the others from being stored; it is kept on disk
             // for the next check, and the person hears of it once the hand-back is over.
@@ -130,20 +144,20 @@ void storeTebligatRows(Session& session) {
 void sayTebligatHandBack(Session& session) {
     TebligatState& st = tebligatState(session);
     if (st.gETebligatIndirilemedi)
-        BilgiMesaji(session.s.dialogs, QStringLiteral("Sistemde okunmamış e-Tebligat(larınız) bulunmaktadır fakat indirme "
+        BilgiMesaji(session.services.dialogs, QStringLiteral("Sistemde okunmamış e-Tebligat(larınız) bulunmaktadır fakat indirme "
                                               "işlemi sırasında hata oluşmuştur.Lütfen tekrar deneyiniz."));
     if (st.refusedRows.isEmpty())
         return;
     QStringList numbers;
-    for (const TebligatRow& row : st.refusedRows)
+    for (const TebligatRecord& row : st.refusedRows)
         numbers << row.BELGE_NO;
     if (st.refusedNotKept.isEmpty())
-        BilgiMesaji(session.s.dialogs,
+        BilgiMesaji(session.services.dialogs,
                     QStringLiteral("Şu e-Tebligat(lar) program veri tabanına kaydedilemedi: %1. "
                                    "Bir sonraki e-Tebligat kontrolünde kaydedilecektir.")
                         .arg(numbers.join(QStringLiteral(", "))));
     else
-        BilgiMesaji(session.s.dialogs,
+        BilgiMesaji(session.services.dialogs,
                     QStringLiteral("Şu e-Tebligat(lar) program veri tabanına kaydedilemedi ve saklanamadı: %1. "
                                    "Lütfen bu tebligatları e-Tebligat sisteminden kontrol ediniz.")
                         .arg(numbers.join(QStringLiteral(", "))));

@@ -1,6 +1,6 @@
 #include "operations/tebligat/TebligatRow.h"
 
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "operations/tebligat/TebligatCheck.h"
 #include "operations/tebligat/TebligatRecord.h"
 #include "operations/tebligat/TebligatState.h"

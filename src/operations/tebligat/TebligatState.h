@@ -14,7 +14,7 @@ struct TebligatState {
     bool gETebligatIndirilemedi = false;
     // Notifications the host refused at the hand-back, and why they could not be kept on disk
     // for the next check ("" when they were).
-    QVector<TebligatRow> refusedRows;
+    QVector<TebligatRecord> refusedRows;
     QString refusedNotKept;
     // Download bookkeeping of the download phase: the row whose button was clicked and is
     // waiting for its download event (-1: none waits).
@@ -32,7 +32,7 @@ inline void showStage(TebligatState& st, const QString& text) {
 // "3 / 12 — <belge türü> <belge no>": the notification being opened or saved.
 inline void showNotification(TebligatState& st, int i) {
     if (st.progress && i >= 0 && i < st.MemTebligatList.count()) {
-        const TebligatRow& row = st.MemTebligatList.rows().at(i);
+        const TebligatRecord& row = st.MemTebligatList.rows().at(i);
         st.progress->at(i + 1, st.MemTebligatList.count(), row.TEBLIG_BELGE_TURU + QLatin1Char(' ') + row.BELGE_NO);
     }
 }

@@ -27,7 +27,7 @@ void registerTebligatStatements() {
     registerStatement({InsertTebligat, insert, QString(), insert, params});
 }
 
-void insertTebligatRow(HostDatabase& db, const TebligatRow& row) {
+void insertTebligatRow(HostDatabase& db, const TebligatRecord& row) {
     db.exec(InsertTebligat, {{QStringLiteral("GONDEREN_BIRIM"), row.GONDEREN_BIRIM},
                              {QStringLiteral("GONDERME_TARIHI"), row.GONDERME_TARIHI},
                              {QStringLiteral("TEBLIG_TARIHI"), row.TEBLIG_TARIHI},

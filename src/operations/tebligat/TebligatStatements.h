@@ -12,6 +12,6 @@ inline constexpr Statement InsertTebligat{"InsertTebligat"};
 void registerTebligatStatements();
 
 // Stores one notification in E_TEBLIGAT. Throws what the host database throws.
-void insertTebligatRow(HostDatabase& db, const TebligatRow& row);
+void insertTebligatRow(HostDatabase& db, const TebligatRecord& row);
 
 } // namespace etb

@@ -88,7 +88,7 @@ QVariant TebligatTableModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    const TebligatRow& r = list_->rows().at(index.row());
+    const TebligatRecord& r = list_->rows().at(index.row());
     switch (index.column()) {
     case 0:
         return index.row() + 1;

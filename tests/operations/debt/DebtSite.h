@@ -17,6 +17,8 @@ public:
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;
     void takeScenario(const QJsonObject& scenario) override;
+    // Its block is named apart from its prefix.
+    QStringList scenarioKeys() const override { return {QStringLiteral("debtStatus")}; }
     void reset() override { requests_ = 0; }
     QJsonObject controlState() const override;
 

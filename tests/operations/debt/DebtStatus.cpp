@@ -2,7 +2,7 @@
 
 #include "browser/MenuStep.h"
 #include "dialog/Dialogs.h"
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "runtime/Timing.h"
 #include "session/FormUi.h"
 #include "session/Session.h"
@@ -29,7 +29,7 @@ const MenuStep& debtMenuItem() {
 void failed(Session& session, const QString& line) {
     session.pr_LogYaz(line);
     keepEvidence(session, QStringLiteral("the debt status: ") + line);
-    HataMesaji(session.s.dialogs, line);
+    HataMesaji(session.services.dialogs, line);
 }
 
 // The page's total once the site has answered: the element stands and holds text.
@@ -39,10 +39,10 @@ void readTotal(Session& session) {
     total.arg = kTotalId;
     total.props = {Prop::TextContent};
     QString text;
-    const bool came = session.s.waiter.waitFor(
+    const bool came = session.services.waiter.waitFor(
         QStringLiteral("DebtStatus: the debt total (id %1) in the reading view").arg(kTotalId), Pause::WaitLimit,
         [&] {
-            const QVector<Element> found = session.s.web.query(total);
+            const QVector<Element> found = session.services.web.query(total);
             text = found.isEmpty() ? QString() : found.first().get(total.props, Prop::TextContent).trimmed();
             return !text.isEmpty();
         });
@@ -54,11 +54,11 @@ void readTotal(Session& session) {
 }
 
 void debtStatusClick(Session& session) {
-    const IndicatorsRunning indicators(session.s.ui);
+    const IndicatorsRunning indicators(session.services.ui);
     if (!loginFlow(session).pr_OturumAc().loggedIn())
         return;
     // From here on the form is hidden: however the run ends, the form is closed.
-    const FormClosedAtEnd closeAtEnd(session.s.ui);
+    const FormClosedAtEnd closeAtEnd(session.services.ui);
     if (!session.driver.pr_MenuSayfasinaGit(debtMenuItem()))
         return;
     readTotal(session);

@@ -6,7 +6,7 @@
 
 #include "SiteRig.h"
 #include "app/MainForm.h"
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "support/ToolRun.h"
 
 #include <QDir>

@@ -20,6 +20,7 @@
             host.appendChild(CSC.el("span", [["class", "csc-label"]], ["Toplam borç: "]));
             host.appendChild(CSC.el("span", [["id", "gen__50010"], ["class", "csc-value"]], [data.toplam || ""]));
         })["catch"](function () {});
+        CSC.opened("borc");
     }
 
     CSC.registerOperation({

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QJsonDocument>
 
-QJsonObject plateScenario(const std::function<void(QJsonObject&)>& change) {
+QJsonObject levhaScenario(const std::function<void(QJsonObject&)>& change) {
     QFile f(TrainingSite::scenarioPath(QStringLiteral("levha")));
     if (!f.open(QIODevice::ReadOnly))
         return {};

@@ -13,4 +13,4 @@ using etb::test::addCompanies;
 using etb::test::HostCompany;
 
 // The training site's tax plate scenario with changes to its "levha" block.
-QJsonObject plateScenario(const std::function<void(QJsonObject&)>& change);
+QJsonObject levhaScenario(const std::function<void(QJsonObject&)>& change);

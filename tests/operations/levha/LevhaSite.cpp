@@ -13,7 +13,7 @@ namespace {
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
-PdfContent platePdf(const ScenarioMukellef& m, const ScenarioLevha& l) {
+PdfContent levhaPdf(const ScenarioMukellef& m, const ScenarioLevha& l) {
     return {QStringLiteral("Vergi Levhası ") + l.onayKodu,
             QStringLiteral("ELEKTRONİK VERGİ LEVHASI"),
             {{QStringLiteral("Vergi Kimlik No"), m.vergiNo},
@@ -39,6 +39,7 @@ bool LevhaScenario::fromJson(const QJsonObject& root, LevhaScenario* out, QStrin
     s.queryDelayMs = block.milliseconds("queryDelayMs");
     s.queryDelaysMs = block.millisecondsList("queryDelaysMs");
     s.viewInNewWindow = block.flag("viewInNewWindow", false);
+    s.emptyWhileLoadingMs = block.milliseconds("emptyWhileLoadingMs");
     QSet<QString> codes;
     for (ScenarioBlock& mo : block.items("mukellefler", QStringLiteral("levha taxpayer"))) {
         ScenarioMukellef m;
@@ -101,7 +102,7 @@ void LevhaSite::reset() {
             document.key = l.onayKodu;
             document.options = l.document;
             document.options.fileName = fileName(l);
-            document.make = [m, l] { return renderPdf(platePdf(m, l)); };
+            document.make = [m, l] { return renderPdf(levhaPdf(m, l)); };
             document.eventDetails = {{QStringLiteral("mukellef"), i},
                                      {QStringLiteral("levha"), j},
                                      {QStringLiteral("vergiNo"), m.vergiNo}};
@@ -109,6 +110,10 @@ void LevhaSite::reset() {
         }
         documentKeys_.append(keys);
     }
+}
+
+QJsonObject LevhaSite::pageConfig() const {
+    return {{QStringLiteral("levha"), QJsonObject{{QStringLiteral("emptyWhileLoadingMs"), scenario_.emptyWhileLoadingMs}}}};
 }
 
 QJsonObject LevhaSite::controlState() const {
@@ -186,7 +191,9 @@ void LevhaSite::query(AppSession* session, const Request& request, const Exchang
                                     {QStringLiteral("mukellef"), found},
                                     {QStringLiteral("levhalar"), list}});
     const int delay = scenario_.queryDelayMs + scenario_.queryDelaysMs.value(queries_++, 0);
-    state_->later(state_->delay(QStringLiteral("levha-query"), delay), state_, [exchange, answer] { exchange->sendJson(answer); });
+    // After an "emptyWhileLoading" fault the plates come that much later.
+    state_->later(state_->delay(QStringLiteral("levha-query"), delay) + SiteState::heldBack(request), state_,
+                  [exchange, answer] { exchange->sendJson(answer); });
 }
 
 void LevhaSite::view(AppSession* session, const Request& request, const ExchangePtr& exchange) {

@@ -28,13 +28,14 @@ struct ScenarioMukellef {
 };
 
 // The tax plate block of a scenario: "levha": {"mukellefler", "viewDelayMs", "viewInNewWindow",
-// "queryDelayMs", "queryDelaysMs"}.
+// "queryDelayMs", "queryDelaysMs", "emptyWhileLoadingMs"}.
 struct LevhaScenario {
     QList<ScenarioMukellef> mukellefler;
     int viewDelayMs = 0;           // the document follows "Görüntüle" this late
     int queryDelayMs = 0;          // the query's answer is shown this late after "TAMAM"
     QList<int> queryDelaysMs;      // and the n-th query of the run (in arrival order) this much later
     bool viewInNewWindow = false;  // the document is opened from a new window (window.open)
+    int emptyWhileLoadingMs = 0;   // each query's table shows "Kayıt bulunamadı." this long while the query is out
 
     static bool fromJson(const QJsonObject& root, LevhaScenario* out, QString* error);
 };
@@ -55,6 +56,7 @@ public:
     void takeScenario(const QJsonObject& scenario) override;
     void reset() override;
     QJsonObject controlState() const override;
+    QJsonObject pageConfig() const override;
 
 private:
     void query(AppSession* session, const Request& request, const ExchangePtr& exchange);

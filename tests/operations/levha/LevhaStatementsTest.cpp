@@ -74,9 +74,9 @@ TEST_F(FirmalarListesi, TheKeyListBecomesQuotedLiteralsAndFindsExactlyThoseMainR
         EXPECT_TRUE(catalogueEntry(q.statement).sqlite.startsWith(
             "select Distinct klavuz, vergino, Edit3 TCNo from talpogenel.FirmalarListesi\nwhere subeno = 1\n"));
 
-        const QVector<PlateCompany> companies = plateCompanies(db.read(q.statement, {}));
+        const QVector<LevhaCompany> companies = levhaCompanies(db.read(q.statement, {}));
         QStringList keys;
-        for (const PlateCompany& f : companies)
+        for (const LevhaCompany& f : companies)
             keys << f.klavuz;
         keys.sort();
         QStringList expected = c.keysFound;
@@ -87,9 +87,9 @@ TEST_F(FirmalarListesi, TheKeyListBecomesQuotedLiteralsAndFindsExactlyThoseMainR
 
 TEST_F(FirmalarListesi, ACompanyGivesItsNumbersOnceAndTheEmptyListLineShowsTheStatement) {
     const CompanyListQuery q = QFirmalarListesi(QStringLiteral("00123|00124|O'Ne"));
-    const QVector<PlateCompany> companies = plateCompanies(db.read(q.statement, {}));
+    const QVector<LevhaCompany> companies = levhaCompanies(db.read(q.statement, {}));
     ASSERT_EQ(companies.size(), 3);  // the branch of 00123 is not its main record
-    for (const PlateCompany& f : companies) {
+    for (const LevhaCompany& f : companies) {
         SCOPED_TRACE(f.klavuz.toStdString());
         if (f.klavuz == "00123") {
             EXPECT_EQ(f.vergino, "1234567890");

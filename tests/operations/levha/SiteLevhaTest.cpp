@@ -13,7 +13,7 @@
 #include "SiteRig.h"
 #include "Scenario.h"
 #include "SiteState.h"
-#include "operations/levha/VergiLevhasiList.h"
+#include "operations/levha/LevhaList.h"
 
 #include "support/PageScript.h"
 #include "support/SiteLogin.h"
@@ -53,7 +53,7 @@ const char* kMenuClass = "csc-rospan csc-title cursor-pointer iv-app-menu-item c
 const QString kEntry = QStringLiteral("Vergi Levhası Bilgileri");
 
 // levha.json with keys of its "levha" block replaced.
-QJsonObject plateScenario(const QJsonObject& levhaChanges = {}, const QJsonObject& topChanges = {}) {
+QJsonObject levhaScenario(const QJsonObject& levhaChanges = {}, const QJsonObject& topChanges = {}) {
     QFile f(TrainingSite::scenarioPath(QStringLiteral("levha")));
     f.open(QIODevice::ReadOnly);
     QJsonObject scenario = QJsonDocument::fromJson(f.readAll()).object();
@@ -83,7 +83,7 @@ QString pdfText(const QByteArray& pdf) {
 
 class LevhaHttp : public ::testing::Test, protected InProcessSite {
 protected:
-    void SetUp() override { ASSERT_EQ(loadScenario(plateScenario()), QString()); }
+    void SetUp() override { ASSERT_EQ(loadScenario(levhaScenario()), QString()); }
 
     Answer call(const QString& name, const QJsonObject& body, bool withToken = true) {
         return send("POST", QStringLiteral("/api/levha/") + name + (withToken ? QStringLiteral("?token=") + token : QString()),
@@ -183,7 +183,7 @@ TEST_F(LevhaHttp, TheViewAnswersThePlatesDocumentWhoseTextHoldsItsPdfText) {
 
     // The block's delay and window, and a plate's own download delay, reach the page.
     ASSERT_EQ(send("POST", QStringLiteral("/_control/scenario"),
-                   QJsonDocument(plateScenario({{"viewDelayMs", 700}, {"viewInNewWindow", true}})).toJson())
+                   QJsonDocument(levhaScenario({{"viewDelayMs", 700}, {"viewInNewWindow", true}})).toJson())
                   .status,
               200);
     token = state.openSession(QStringLiteral("kullaniciKodu"))->token;
@@ -199,17 +199,17 @@ TEST_F(LevhaHttp, ARefusedLevhaBlockLeavesTheScenarioInUse) {
         QJsonObject scenario;
         const char* reason;
     };
-    QJsonObject notAnObject = plateScenario();
+    QJsonObject notAnObject = levhaScenario();
     notAnObject.insert("levha", 5);
     const QList<Case> cases = {
         {"block", notAnObject, "\"levha\""},
-        {"taxpayers", plateScenario({{"mukellefler", QJsonObject{}}}), "mukellefler"},
-        {"plate", plateScenario({{"mukellefler", QJsonArray{QJsonObject{{"levhalar", QJsonArray{5}}}}}}), "plate"},
+        {"taxpayers", levhaScenario({{"mukellefler", QJsonObject{}}}), "mukellefler"},
+        {"plate", levhaScenario({{"mukellefler", QJsonArray{QJsonObject{{"levhalar", QJsonArray{5}}}}}}), "plate"},
         {"same code twice",
-         plateScenario({{"mukellefler", QJsonArray{QJsonObject{{"vergiNo", "1"}, {"levhalar", QJsonArray{plate}}},
+         levhaScenario({{"mukellefler", QJsonArray{QJsonObject{{"vergiNo", "1"}, {"levhalar", QJsonArray{plate}}},
                                                    QJsonObject{{"vergiNo", "2"}, {"levhalar", QJsonArray{plate}}}}}}),
          "onayKodu"},
-        {"no code", plateScenario({{"mukellefler", QJsonArray{QJsonObject{{"levhalar", QJsonArray{QJsonObject{}}}}}}}),
+        {"no code", levhaScenario({{"mukellefler", QJsonArray{QJsonObject{{"levhalar", QJsonArray{QJsonObject{}}}}}}}),
          "onayKodu"},
     };
     for (const Case& c : cases) {
@@ -286,12 +286,12 @@ int countOfClass(QWebEnginePage* page, const QString& cls) {
 
 // Every table of the page as the reading view gives it (innerText of each cell, innerHTML of
 // cell 4), read into plates by the tool's own reader; the plates of the last plate table.
-QVector<etb::VergiLevhasiRow> plates(QWebEnginePage* page, bool* found = nullptr) {
+QVector<etb::LevhaRecord> plates(QWebEnginePage* page, bool* found = nullptr) {
     const QString json = js(page, QStringLiteral(
         "JSON.stringify(Array.prototype.map.call(document.getElementsByTagName('TABLE'),function(t){"
         "return Array.prototype.map.call(t.rows,function(r){return Array.prototype.map.call(r.cells,function(c,j){"
         "return [c.innerText,j===4?c.innerHTML:''];});});}))")).toString();
-    QVector<etb::VergiLevhasiRow> out;
+    QVector<etb::LevhaRecord> out;
     if (found)
         *found = false;
     for (const QJsonValue& t : QJsonDocument::fromJson(json.toUtf8()).array()) {
@@ -303,9 +303,9 @@ QVector<etb::VergiLevhasiRow> plates(QWebEnginePage* page, bool* found = nullptr
             table.rows.append(row);
         }
         etb::TextMatrix grid;
-        etb::copyPlateTable(table, grid);
-        if (etb::isPlateTable(grid)) {
-            out = etb::plateRows(grid);
+        etb::copyLevhaTable(table, grid);
+        if (etb::isLevhaTable(grid)) {
+            out = etb::levhaRows(grid);
             if (found)
                 *found = true;
         }
@@ -359,7 +359,7 @@ protected:
     }
 
     // Fills both fields by their markers, presses "TAMAM" and waits for the plate table.
-    QVector<etb::VergiLevhasiRow> query(View& v, const QString& vergiNo, const QString& tcKimlikNo, int expected) {
+    QVector<etb::LevhaRecord> query(View& v, const QString& vergiNo, const QString& tcKimlikNo, int expected) {
         js(v.page, QStringLiteral("document.getElementById(%1).value=%2;document.getElementById(%3).value=%4;")
                        .arg(str(byMarker(v.page, QStringLiteral("csc-maskfield"), QStringLiteral("rel=\"mukellefVergiNo\""))),
                             str(vergiNo),
@@ -369,7 +369,7 @@ protected:
         clickId(v.page, byValueOrName(v.page, QStringLiteral("csc-button"), QStringLiteral("TAMAM")));
         EXPECT_TRUE(waitUntil("the query reaching the site",
                               [&] { return site.eventsOfKind(QStringLiteral("levha-query")).size() > before; }));
-        QVector<etb::VergiLevhasiRow> rows;
+        QVector<etb::LevhaRecord> rows;
         bool found = false;
         EXPECT_TRUE(waitUntil("the plate table with the plates expected and the page's loading mask hidden", [&] {
             rows = plates(v.page, &found);
@@ -402,7 +402,7 @@ TEST_F(LevhaBrowser, BothViewsReachTheFormAndReadThePlateTableAsTheToolDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vergiNo + std::string("/") + c.tcKimlikNo);
         for (View* v : {&reading, &acting}) {
-            const QVector<etb::VergiLevhasiRow> rows =
+            const QVector<etb::LevhaRecord> rows =
                 query(*v, QString::fromUtf8(c.vergiNo), QString::fromUtf8(c.tcKimlikNo), int(c.codes.size()));
             const QJsonObject event = site.eventsOfKind(QStringLiteral("levha-query")).constLast();
             EXPECT_EQ(event.value("vergiNo").toString(), QString::fromUtf8(c.vergiNo));
@@ -467,7 +467,7 @@ TEST_F(LevhaBrowser, ThePlateComesAsADownloadInTheSameWindowOrFromANewWindow) {
 
     // From a new window, late: a view that opens the window gets the download in the new
     // window's page; a view that drops new windows gets nothing.
-    ASSERT_TRUE(site.loadScenario(plateScenario({{"viewInNewWindow", true}, {"viewDelayMs", 400}})));
+    ASSERT_TRUE(site.loadScenario(levhaScenario({{"viewInNewWindow", true}, {"viewDelayMs", 400}})));
     View acting(&owner, true);
     View reading(&owner, false);
     ASSERT_TRUE(logInThroughLoginPage(site, acting.page, reading.page));

@@ -142,7 +142,17 @@
         var current = page;
         message("");
         busy(true);
-        CSC.api("POST", "/api/levha/sorgu", {}, {vergiNo: vergiNo, tcKimlikNo: tcKimlikNo}).then(function (answer) {
+        // On an "emptyWhileLoading" fault (fault point "list:levha") the plate table shows
+        // "Kayıt bulunamadı." while the query is still out; the server keeps the plates back that long.
+        CSC.fault("list:levha", (CSC.config().levha || {}).emptyWhileLoadingMs || 0).then(function (fault) {
+            var params = {};
+            if (fault.kind === "emptyWhileLoading" && current === page) {
+                busy(false);
+                renderResult([]);
+                params.bosBekleme = fault.ms;
+            }
+            return CSC.api("POST", "/api/levha/sorgu", params, {vergiNo: vergiNo, tcKimlikNo: tcKimlikNo});
+        }).then(function (answer) {
             if (current !== page) {
                 return;
             }
@@ -292,6 +302,7 @@
             });
             tree.appendChild(treeEntry("gen__20005", "Vergi Levhası Yardım", null));
         }, 0);
+        CSC.opened("levha");
     }
 
     CSC.registerOperation({

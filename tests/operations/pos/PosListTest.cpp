@@ -74,7 +74,7 @@ TEST(PosTakeOver, AnAmountThatDoesNotConvertTakesNothingOfTheTable) {
         SCOPED_TRACE(c.name);
         PosList memPos;
         memPos.open();
-        memPos.append(PosRow{"1", "Önceki tablo", "2", Currency::fromUnits(10000)});
+        memPos.append(PosEntry{"1", "Önceki tablo", "2", Currency::fromUnits(10000)});
         const PosTakeOver t = takeOverPosTable(matrix({kHeader, row("1.250,50"), row(c.amount)}), memPos);
         EXPECT_TRUE(t.recognised);
         EXPECT_TRUE(t.failed);
@@ -97,7 +97,7 @@ TEST(PosTakeOver, RowsKeepTheirCellsCutToTheFieldSizesAndThePumpRunsPerRow) {
         [&] { ++turns; });
     ASSERT_EQ(t.rowsTaken, 2);
     EXPECT_EQ(turns, 3);  // both rows and the end marker
-    const PosRow& first = memPos.rows().at(0);
+    const PosEntry& first = memPos.rows().at(0);
     EXPECT_EQ(first.BankaVergiKimlikNo, QString(50, '1'));
     EXPECT_EQ(first.BankaAdi, QString(250, QChar(u'Ş')));
     EXPECT_EQ(first.UyeIsyeriNo, QStringLiteral(" "));  // an empty text cell stays one blank
@@ -113,8 +113,8 @@ TEST(PosTotal, NoSumWithoutAReadOrBeyondTheRange) {
 
     PosList huge;
     huge.open();
-    huge.append(PosRow{"", "", "", Currency::fromUnits(std::numeric_limits<qint64>::max())});
-    huge.append(PosRow{"", "", "", Currency::fromUnits(1)});
+    huge.append(PosEntry{"", "", "", Currency::fromUnits(std::numeric_limits<qint64>::max())});
+    huge.append(PosEntry{"", "", "", Currency::fromUnits(1)});
     const PosTotal overflow = fn_PosToplamTutar(huge);
     EXPECT_FALSE(overflow.ok);
     EXPECT_FALSE(overflow.error.isEmpty());

@@ -3,14 +3,17 @@
 // total in the host's kdvy table, with the form closed at the end. Each case is a scenario
 // and what the run must leave in kdvy.
 #include "app/MainForm.h"
+#include "app/ProgressWindow.h"
 #include "session/Session.h"
 #include "support/SiteLogin.h"
 #include "support/ToolRun.h"
 #include "login/LoginFlow.h"
 #include "session/RunState.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,13 @@ QJsonObject pos(int queryDelayMs = 0, bool yearListFirst = false, QJsonObject p 
             {QStringLiteral("shownPeriod"), QStringLiteral("2019-02")}};
 }
 
+// The same block on a bad day: every result shows the site's "Kayıt bulunamadı." this long
+// while its data call is still out, then its rows.
+QJsonObject stillLoading(QJsonObject block, int ms) {
+    block.insert(QStringLiteral("emptyWhileLoadingMs"), ms);
+    return block;
+}
+
 QJsonObject withEmptyAmount() {
     QJsonObject p = periods();
     p.insert(QStringLiteral("2019-03"),
@@ -115,6 +125,13 @@ const PosCase kCases[] = {
     // Later than the old fixed 500 ms (50 ms here), well within the wait limit.
     {"SlowResultIsStillRead", pos(scaledMs(30000)), {}, "3", "2019", End::Written, period("03", "2019"),
      QStringLiteral("1250.75")},
+    // The result's empty text while its data call is out is not the site's answer: the month's
+    // rows are read once the page has stopped loading, never a 0 in their stead; a month
+    // without rows still gets its 0 once the call has answered.
+    {"ResultStillLoadingIsNotTakenForNoRecords", stillLoading(pos(), scaledMs(15000)), {}, "3", "2019", End::Written,
+     period("03", "2019"), QStringLiteral("1250.75")},
+    {"NoRecordsAfterLoadingWritesZero", stillLoading(pos(), scaledMs(15000)), {}, "5", "2019", End::Written,
+     period("05", "2019"), QStringLiteral("0")},
     {"EmptyAmountWritesNothing", pos(0, false, withEmptyAmount()), {}, "3", "2019", End::NotWritten,
      period("03", "2019"), QStringLiteral("22.22")},
     {"ResultThatNeverComesWritesNothing", pos(scaledMs(200000)), {}, "3", "2019", End::NotWritten,
@@ -156,9 +173,30 @@ TEST_P(PosQuery, WritesTheMonthsTotalOrNothing) {
     arguments[10] = QString::fromLatin1(c.yil);
     ASSERT_TRUE(run.launch(arguments));
     run.typeCode(run.captchaCode());
+    // The progress window's texts while the query runs (its form is hidden meanwhile).
+    etb::ProgressWindow* progress = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<etb::ProgressWindow*>(w))
+            progress = p;
+    QStringList progressTexts;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (progress && progress->isVisible() && !progressTexts.contains(progress->text()))
+            progressTexts << progress->text();
+    });
+    watch.start();
     run.press(etb::Control("BtnPosKontrol"));
 
     ASSERT_TRUE(run.waitClosed(60000)) << str(run.logLines().join(QLatin1Char('\n')));
+    watch.stop();
+    // The period being queried showed from the login to the hand-back, whatever the outcome.
+    // (The month as the run takes it: two digits.)
+    EXPECT_TRUE(progressTexts.contains(QStringLiteral("Pos bilgileri sorgulanıyor: %1/%2")
+                                           .arg(QString::fromLatin1(c.ay).toInt(), 2, 10, QLatin1Char('0'))
+                                           .arg(QString::fromLatin1(c.yil))))
+        << str(progressTexts.join(QStringLiteral(" | ")));
+    EXPECT_TRUE(progress && !progress->isVisible()) << "hidden at the hand-back";
     const QStringList log = run.logLines();
     const QStringList dialogs = run.dialogs.texts();
     SCOPED_TRACE(str(QStringLiteral("log:\n") + log.join(QLatin1Char('\n')) + QStringLiteral("\ndialogs:\n") +
@@ -172,6 +210,15 @@ TEST_P(PosQuery, WritesTheMonthsTotalOrNothing) {
         EXPECT_EQ(queries.first().value(QStringLiteral("yil")).toString(), c.query->second);
     } else {
         EXPECT_TRUE(queries.isEmpty());
+    }
+
+    // A result meant to show empty while loading did so (the site says when it held one back).
+    if (c.pos.value(QStringLiteral("emptyWhileLoadingMs")).toInt() > 0) {
+        int held = 0;
+        for (const QJsonObject& e : run.site.eventsOfKind(QStringLiteral("fault")))
+            held += e.value(QStringLiteral("faultKind")).toString() == QStringLiteral("emptyWhileLoading") &&
+                    e.value(QStringLiteral("point")).toString() == QStringLiteral("list:pos");
+        EXPECT_GE(held, 1);
     }
 
     // kdvy: the period's row as expected, every other row as the host left it.

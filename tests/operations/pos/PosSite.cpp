@@ -23,6 +23,7 @@ bool PosScenario::fromJson(const QJsonObject& root, PosScenario* out, QString* e
     ScenarioBlock block = ScenarioBlock::of(root, QStringLiteral("pos"));
     s.queryDelayMs = block.milliseconds("queryDelayMs");
     s.yearListFirst = block.flag("yearListFirst", false);
+    s.emptyWhileLoadingMs = block.milliseconds("emptyWhileLoadingMs");
     static const QRegularExpression periodKey(QStringLiteral("^\\d{4}-(0[1-9]|1[0-2])$"));
     s.shownPeriod = block.text("shownPeriod");
     if (!s.shownPeriod.isEmpty() && !periodKey.match(s.shownPeriod).hasMatch())
@@ -38,7 +39,7 @@ bool PosScenario::fromJson(const QJsonObject& root, PosScenario* out, QString* e
         }
         QList<ScenarioPosRow> rows;
         for (ScenarioBlock& r : periods.items(period.constData(), QStringLiteral("row of %1").arg(periods.quoted(it.key())))) {
-            const QJsonValue amount = r.json().value(QLatin1String("tutar"));
+            const QJsonValue amount = r.raw("tutar");
             if (!amount.isUndefined() && !amount.isString() && !amount.isDouble()) {
                 r.refuse(QStringLiteral("\"tutar\" of a row of %1 must be a text or a number").arg(periods.quoted(it.key())));
                 break;
@@ -70,6 +71,10 @@ bool PosSite::checkScenario(const QJsonObject& scenario, QString* error) const {
 void PosSite::takeScenario(const QJsonObject& scenario) {
     QString error;
     PosScenario::fromJson(scenario, &scenario_, &error);
+}
+
+QJsonObject PosSite::pageConfig() const {
+    return {{QStringLiteral("pos"), QJsonObject{{QStringLiteral("emptyWhileLoadingMs"), scenario_.emptyWhileLoadingMs}}}};
 }
 
 QString PosSite::periodKey(const QString& yil, const QString& ay) {
@@ -159,5 +164,7 @@ void PosSite::query(AppSession* session, const Request& request, const ExchangeP
                                 {QStringLiteral("uyeIsyeriNo"), r.uyeIsyeriNo},
                                 {QStringLiteral("tutar"), r.tutar}});
     const QByteArray answer = json({{QStringLiteral("ok"), true}, {QStringLiteral("kayitlar"), rows}});
-    state_->later(state_->delay(QStringLiteral("pos-query"), scenario_.queryDelayMs), state_, [exchange, answer] { exchange->sendJson(answer); });
+    // After an "emptyWhileLoading" fault the rows come that much later.
+    state_->later(state_->delay(QStringLiteral("pos-query"), scenario_.queryDelayMs) + SiteState::heldBack(request), state_,
+                  [exchange, answer] { exchange->sendJson(answer); });
 }

@@ -20,12 +20,13 @@ struct ScenarioPosRow {
 
 // The POS block of a scenario:
 //   "pos": {"periods": {"2019-03": [rows…]}, "queryDelayMs": 0, "yearListFirst": false,
-//           "shownPeriod": "2019-02"}
+//           "shownPeriod": "2019-02", "emptyWhileLoadingMs": 0}
 struct PosScenario {
     QMap<QString, QList<ScenarioPosRow>> periods;  // "yyyy-MM" -> rows; a period not listed has none
     int queryDelayMs = 0;                          // the result comes this late after "TAMAM"
     bool yearListFirst = false;                    // the year list stands before the month list
     QString shownPeriod;                           // "yyyy-MM" the lists show at first ("": the previous month)
+    int emptyWhileLoadingMs = 0;                   // the result shows "Kayıt bulunamadı." this long while the query is out
 
     static bool fromJson(const QJsonObject& root, PosScenario* out, QString* error);
 };
@@ -47,6 +48,7 @@ public:
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;
     void takeScenario(const QJsonObject& scenario) override;
     void reset() override {}
+    QJsonObject pageConfig() const override;
 
     // "2019" and "3" or "03" -> "2019-03"; empty when either is not a number in range.
     static QString periodKey(const QString& yil, const QString& ay);

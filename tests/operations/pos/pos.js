@@ -70,15 +70,35 @@
         ]);
     }
 
-    /* "TAMAM": reads the options selected now (no change event is needed), loads the result. */
+    /* The result of a period: its title, the table and the count below it. */
+    function showResult(resultHost, ay, yil, rows) {
+        resultHost.appendChild(CSC.el("div", [["class", "csc-panel-title"]], [
+            "Pos Bilgileri (" + yil + "/" + ay + ")"
+        ]));
+        resultHost.appendChild(resultTable(rows));
+        resultHost.appendChild(CSC.el("div", [["id", "gen__10222"], ["class", "csc-grid-pager"]], [
+            CSC.el("span", [["class", "csc-pager-info"]], [CSC.formatCount(rows.length)])
+        ]));
+    }
+
+    /* "TAMAM": reads the options selected now (no change event is needed), loads the result. On an
+       "emptyWhileLoading" fault (fault point "list:pos") the result shows "Kayıt bulunamadı." while
+       the query is still out; the server keeps the rows back that long. */
     function query(monthList, yearList, resultHost) {
         var turn = ++queryTurn;
         var ay = monthList.value;
         var yil = yearList.value;
         CSC.clear(resultHost);
         resultHost.appendChild(loading("gen__10223", "Sorgulanıyor..."));
-        CSC.api("POST", "/api/pos/sorgu", {}, {ay: ay, yil: yil}).then(function (answer) {
-            var rows;
+        CSC.fault("list:pos", (CSC.config().pos || {}).emptyWhileLoadingMs || 0).then(function (fault) {
+            var params = {};
+            if (fault.kind === "emptyWhileLoading" && turn === queryTurn) {
+                CSC.clear(resultHost);
+                showResult(resultHost, ay, yil, []);
+                params.bosBekleme = fault.ms;
+            }
+            return CSC.api("POST", "/api/pos/sorgu", params, {ay: ay, yil: yil});
+        }).then(function (answer) {
             if (turn !== queryTurn) {
                 return;
             }
@@ -87,14 +107,7 @@
                 resultHost.appendChild(notice(answer.mesaj || "Sorgulama yapılamadı."));
                 return;
             }
-            rows = answer.kayitlar || [];
-            resultHost.appendChild(CSC.el("div", [["class", "csc-panel-title"]], [
-                "Pos Bilgileri (" + yil + "/" + ay + ")"
-            ]));
-            resultHost.appendChild(resultTable(rows));
-            resultHost.appendChild(CSC.el("div", [["id", "gen__10222"], ["class", "csc-grid-pager"]], [
-                CSC.el("span", [["class", "csc-pager-info"]], [CSC.formatCount(rows.length)])
-            ]));
+            showResult(resultHost, ay, yil, answer.kayitlar || []);
         })["catch"](function () {
             if (turn === queryTurn) {
                 CSC.clear(resultHost);
@@ -287,6 +300,7 @@
             summaryHost.appendChild(summary(file));
             treeHost.appendChild(tree());
         })["catch"](function () {});
+        CSC.opened("pos");
     }
 
     CSC.registerOperation({

@@ -86,7 +86,11 @@
             function (data) {
                 answerWindow(!!data.ok, data.mesaj || "İşlem sırasında hata oluştu.");
                 waiting.close();
-            })["catch"](function () {
+            })["catch"](function (error) {
+                // An error answer of the server still shows the error window; a dropped call none.
+                if (/^Sunucu hatası/.test(error.message)) {
+                    answerWindow(false, "İşlem sırasında hata oluştu.");
+                }
                 waiting.close();
             });
     }
@@ -260,6 +264,7 @@
             });
             tree.appendChild(entry("gen__40004", MENU_TEXT + " Listesi", null));
         }, 0);
+        CSC.opened("sgk");
     }
 
     CSC.registerOperation({

@@ -28,7 +28,7 @@ std::string text(const FillStep& s) {
         .toStdString();
 }
 
-ContractValues values(const char* ini, const FirmaBilgi& firma = {}, const FirmaSMM& smm = {}) {
+SozlesmeValues values(const char* ini, const FirmaBilgi& firma = {}, const FirmaSMM& smm = {}) {
     return {SettingsText(QString::fromUtf8(ini)), firma, smm};
 }
 
@@ -58,14 +58,14 @@ TEST(FillPlan, EachFormsStepsInOrder) {
     };
     struct Case {
         const char* label;
-        ContractForm form;
-        std::vector<ContractRead> reads;
+        SozlesmeForm form;
+        std::vector<SozlesmeRead> reads;
         std::vector<std::string> steps;
     };
     std::vector<Case> cases = {
         {"intermediation contract",
-         ContractForm::Responsibility,
-         {ContractRead::MusavirBilgi, ContractRead::FirmaBilgi, ContractRead::FirmaSMM},
+         SozlesmeForm::Responsibility,
+         {SozlesmeRead::MusavirBilgi, SozlesmeRead::FirmaBilgi, SozlesmeRead::FirmaSMM},
          {"plain mmbaglioda|csc-textbox||rel=\"mmbaglioda\"=İstanbul SMMM Odası",
           "plain mmmuhurkaseno|csc-textbox||rel=\"mmmuhurkaseno\"=MK-1",
           "plain mmtelefon|csc-maskfield||rel=\"mmtelefon\"=02125551234",
@@ -73,8 +73,8 @@ TEST(FillPlan, EachFormsStepsInOrder) {
           "plain mmfaks|csc-maskfield||rel=\"mmfaks\"=02125554321",
           "plain mmeposta|csc-email||rel=\"mmeposta\"=ofis@ornek.com"}},
         {"ledger information",
-         ContractForm::Ledger,
-         {ContractRead::FirmaSMM},
+         SozlesmeForm::Ledger,
+         {SozlesmeRead::FirmaSMM},
          {"tooltip Vergi Kimlik ya da T.C. Kimlik No girerek Getir||INPUT|=1234567890",
           "list basay|csc-combobox csc-required|SELECT|rel=\"basay\"=03",
           "list basyil|csc-combobox csc-required|SELECT|rel=\"basyil\"=2019",
@@ -82,8 +82,8 @@ TEST(FillPlan, EachFormsStepsInOrder) {
           "list bityil|csc-combobox csc-required|SELECT|rel=\"bityil\"=2019",
           "button Getir|csc-button||=Getir"}},
         {"chambers contract",
-         ContractForm::Chambers,
-         {ContractRead::MusavirBilgi, ContractRead::FirmaBilgi},
+         SozlesmeForm::Chambers,
+         {SozlesmeRead::MusavirBilgi, SozlesmeRead::FirmaBilgi},
          {"plain mmbaglioda|csc-textbox||rel=\"mmbaglioda\"=İTO",
           "plain mmtelefon|csc-maskfield||rel=\"mmtelefon\"=02124440000",
           "plain mmgsm|csc-maskfield||rel=\"mmgsm\"=05330000000",
@@ -100,18 +100,18 @@ TEST(FillPlan, EachFormsStepsInOrder) {
                            "plain hizsozlesmeno|csc-textbox||rel=\"hizsozlesmeno\"=A123",
                            "date hizsozlesmetarihi|csc-tarih hasDatepicker||rel=\"hizsozlesmetarihi\"=01/02/2019"});
 
-    const ContractValues all = values(kIni, kFirma, kSmm);
+    const SozlesmeValues all = values(kIni, kFirma, kSmm);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const QVector<ContractRead> reads = contractReads(c.form);
-        EXPECT_EQ(std::vector<ContractRead>(reads.begin(), reads.end()), c.reads);
+        const QVector<SozlesmeRead> reads = contractReads(c.form);
+        EXPECT_EQ(std::vector<SozlesmeRead>(reads.begin(), reads.end()), c.reads);
         std::vector<std::string> got;
         for (const FillStep& s : fillPlan(c.form, all))
             got.push_back(text(s));
         EXPECT_EQ(got, c.steps);
         // The blocks, read by read, make the same steps.
         std::vector<std::string> byBlock;
-        for (ContractRead read : contractReads(c.form))
+        for (SozlesmeRead read : contractReads(c.form))
             for (const FillStep& s : blockSteps(c.form, read, all))
                 byBlock.push_back(text(s));
         EXPECT_EQ(byBlock, c.steps);
@@ -127,35 +127,35 @@ TEST(FillPlan, ValuesTakenFromTheReads) {
     };
     struct Case {
         const char* label;
-        ContractForm form;
-        ContractValues values;
+        SozlesmeForm form;
+        SozlesmeValues values;
         std::vector<Expect> expect;
     };
     const std::vector<Case> cases = {
-        {"no tax number: the T.C. number instead, the tax number field left alone", ContractForm::Responsibility,
+        {"no tax number: the T.C. number instead, the tax number field left alone", SozlesmeForm::Responsibility,
          values("", person), {{"muktckn", "11111111111"}, {"mukvkn", std::nullopt}}},
-        {"a tax number: the T.C. number field left alone", ContractForm::Chambers, values("", kFirma),
+        {"a tax number: the T.C. number field left alone", SozlesmeForm::Chambers, values("", kFirma),
          {{"mukvkn", "1234567890"}, {"muktckn", std::nullopt}}},
-        {"seal number: first line from the top, key in capitals", ContractForm::Responsibility,
+        {"seal number: first line from the top, key in capitals", SozlesmeForm::Responsibility,
          values("[Genel]\nMUHURNO=İLK-1\n[Oda]\nMuhurNo=İKİNCİ-2"), {{"mmmuhurkaseno", "İLK-1"}}},
-        {"blank after '=' kept", ContractForm::Responsibility, values("eposta= ofis@ornek.com"),
+        {"blank after '=' kept", SozlesmeForm::Responsibility, values("eposta= ofis@ornek.com"),
          {{"mmeposta", " ofis@ornek.com"}}},
-        {"area code and number joined", ContractForm::Responsibility, values("ISALANKOD=0212\nistel=5551234"),
+        {"area code and number joined", SozlesmeForm::Responsibility, values("ISALANKOD=0212\nistel=5551234"),
          {{"mmtelefon", "02125551234"}}},
-        {"no area code: the number alone", ContractForm::Responsibility, values("Istel=5551234"),
+        {"no area code: the number alone", SozlesmeForm::Responsibility, values("Istel=5551234"),
          {{"mmtelefon", "5551234"}}},
-        {"no number: the area code alone", ContractForm::Responsibility, values("isAlanKod=0212\nFaxAlanKod=0216"),
+        {"no number: the area code alone", SozlesmeForm::Responsibility, values("isAlanKod=0212\nFaxAlanKod=0216"),
          {{"mmtelefon", "0212"}, {"mmfaks", "0216"}}},
-        {"chambers: their own telephone, not the office's pair", ContractForm::Chambers,
+        {"chambers: their own telephone, not the office's pair", SozlesmeForm::Chambers,
          values("isAlanKod=0212\nIstel=5551234\nMO_Telefon=02124440000"),
          {{"mmtelefon", "02124440000"}, {"mmmuhurkaseno", std::nullopt}}},
         {"chambers without their keys: empty values, the taxpayer block still follows",
-         ContractForm::Chambers, values("bastar=Oda\nMuhurNo=1\nceptel=0532\neposta=a@b", kFirma),
+         SozlesmeForm::Chambers, values("bastar=Oda\nMuhurNo=1\nceptel=0532\neposta=a@b", kFirma),
          {{"mmbaglioda", ""}, {"mmtelefon", ""}, {"mmgsm", ""}, {"mmfaks", ""}, {"mmeposta", ""},
           {"mukvkn", "1234567890"}, {"Getir", "Getir"}}},
-        {"no contract row: the contract fields written empty", ContractForm::Responsibility, values("", kFirma),
+        {"no contract row: the contract fields written empty", SozlesmeForm::Responsibility, values("", kFirma),
          {{"sozlesmeno", ""}, {"sozlesmetarihi", ""}, {"hizsozlesmeno", ""}, {"hizsozlesmetarihi", ""}}},
-        {"no contract row: the lists get no value to match", ContractForm::Ledger, values(""),
+        {"no contract row: the lists get no value to match", SozlesmeForm::Ledger, values(""),
          {{"basay", ""}, {"basyil", ""}, {"bitay", ""}, {"bityil", ""}, {"Getir", "Getir"}}},
     };
     for (const Case& c : cases) {

@@ -246,7 +246,7 @@ protected:
 
 TEST_F(SozlesmePages, EveryStepOfEachFormFindsItsElement) {
     // Values the tool reads from the host: quotes, backslashes and Turkish letters included.
-    etb::ContractValues values;
+    etb::SozlesmeValues values;
     values.settings = etb::SettingsText(QStringLiteral(
         "bastar=İzmir \"SMMM\" Odası\nMuhurNo=MK\\1\nisAlanKod=0232\nIstel=4441122\nceptel=05321112233\n"
         "FaxAlanKod=0232\nfax=4441123\neposta=ofis@örnek.com\nMO_TicaretOdasi=İzmir TO\nMO_Telefon=02324440000\n"
@@ -259,16 +259,16 @@ TEST_F(SozlesmePages, EveryStepOfEachFormFindsItsElement) {
                   QStringLiteral("05/03/2019"), QStringLiteral("7")};
 
     struct FormCase {
-        etb::ContractForm form;
+        etb::SozlesmeForm form;
         const char* name;
         QString entry;
     };
     const QList<FormCase> forms = {
-        {etb::ContractForm::Responsibility, "sorumluluk",
+        {etb::SozlesmeForm::Responsibility, "sorumluluk",
          QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Girişi")},
-        {etb::ContractForm::Ledger, "defter",
+        {etb::SozlesmeForm::Ledger, "defter",
          QStringLiteral("Yeni E-Beyanname Aracılık ve Sorumluluk Sözleşmesi Defter Bilgileri Girişi")},
-        {etb::ContractForm::Chambers, "meslekOdalari",
+        {etb::SozlesmeForm::Chambers, "meslekOdalari",
          QStringLiteral("Meslek Odaları Defter-Beyan Sistemi Kullanımı Aracılık ve Sorumluluk Sözleşmesi Girişi")},
     };
 

@@ -9,7 +9,7 @@
 #include "support/HostDbFiles.h"
 #include "support/SiteLogin.h"
 #include "support/ToolRun.h"
-#include "operations/sozlesme/ContractKit.h"
+#include "operations/sozlesme/SozlesmeKit.h"
 #include "login/LoginFlow.h"
 #include "session/RunState.h"
 
@@ -470,16 +470,16 @@ void runCase(const RunCase& c, const RunSetting& setting = {}) {
     EXPECT_EQ(hostTables(run), before);
 }
 
-class ContractRun : public testing::TestWithParam<RunCase> {};
+class SozlesmeRun : public testing::TestWithParam<RunCase> {};
 
-TEST_P(ContractRun, FillsTheFormFromTheHostAndLeavesItForThePerson) { runCase(GetParam()); }
+TEST_P(SozlesmeRun, FillsTheFormFromTheHostAndLeavesItForThePerson) { runCase(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ContractRun, testing::ValuesIn(kRunCases),
+INSTANTIATE_TEST_SUITE_P(Cases, SozlesmeRun, testing::ValuesIn(kRunCases),
                          [](const testing::TestParamInfo<RunCase>& i) { return std::string(i.param.name); });
 
 // The chambers contract has no button on the T.C. identity login page: Enter in its code box
 // starts nothing.
-TEST(ContractChambers, HasNoButtonOnTheTCLoginPage) {
+TEST(SozlesmeChambers, HasNoButtonOnTheTCLoginPage) {
     ToolRun run(scale());
     ASSERT_TRUE(run.startSite(scenario())) << str(run.site.errorString());
     fillHost(run, {kIni, kFirma, {}});
@@ -513,7 +513,7 @@ TEST(ContractChambers, HasNoButtonOnTheTCLoginPage) {
 // item that comes after three quarters of it and an entry that takes more than the rest end
 // the run at the entry, though each alone would have come in time. The run logs out of the
 // site and says so: a log line naming the entry it awaited and the message.
-TEST(ContractMenu, TheItemAndTheEntryShareOneWaitBudget) {
+TEST(SozlesmeMenu, TheItemAndTheEntryShareOneWaitBudget) {
     const double s = 0.1;
     const int limit = int(60000 * s);
     ToolRun run(s);
@@ -566,7 +566,7 @@ const RunCase& runCaseNamed(const char* name) {
 // A slow day at the time scale of a real run: the form is built 4 s after its entry's click,
 // long after the tool's pauses around the click. Every value of the contract form and of the
 // ledger form still lands in both views.
-TEST(ContractSlowDay, AFormBuilt4sLateGetsEveryValue) {
+TEST(SozlesmeSlowDay, AFormBuilt4sLateGetsEveryValue) {
     const std::pair<const char*, const char*> cases[] = {
         {"ContractEveryFieldWithQuotesBackslashesAndTurkishLetters", "sorumluluk"},
         {"LedgerMarchToDecember", "defter"}};
@@ -581,7 +581,7 @@ TEST(ContractSlowDay, AFormBuilt4sLateGetsEveryValue) {
 
 // A field that never takes its value (its page empties it): the others land, the log names it
 // with what the page holds, and the message lists it; the form stays for the person.
-TEST(ContractFields, AFieldThatNeverTakesIsLoggedAndNamed) {
+TEST(SozlesmeFields, AFieldThatNeverTakesIsLoggedAndNamed) {
     RunCase c = runCaseNamed("ContractEveryFieldWithQuotesBackslashesAndTurkishLetters");
     c.fields[QStringLiteral("mmgsm")] = QString();
     c.typeEnter = false;
@@ -601,7 +601,7 @@ TEST(ContractFields, AFieldThatNeverTakesIsLoggedAndNamed) {
 // The form filled and handed to the person: a browser process that dies then (the other view's,
 // or the one the person works in) is said in a message naming the view, and the tool stays open;
 // the form in the acting view keeps the values the tool wrote.
-TEST(ContractHandedOver, ABrowserProcessThatDiesDoesNotCloseTheForm) {
+TEST(SozlesmeHandedOver, ABrowserProcessThatDiesDoesNotCloseTheForm) {
     const RunCase& c = kRunCases[0];
     const struct {
         Page killed;

@@ -427,7 +427,6 @@
 
     /* Shows the "E-Beyanname Yetki Bilgileri" page inside the given container. */
     function show(container) {
-        var cfg = CSC.config();
         shown = "";
         workArea = CSC.el("div", [["id", "gen__30003"], ["class", "csc-work-area"]]);
         CSC.clear(container);
@@ -452,11 +451,7 @@
             ])
         ]));
         startPage();
-        if (cfg.pageAlerts && cfg.pageAlerts.sozlesme) {
-            window.setTimeout(function () {
-                window.alert(cfg.pageAlerts.sozlesme);
-            }, 0);
-        }
+        CSC.opened("sozlesme");
     }
 
     CSC.registerOperation({

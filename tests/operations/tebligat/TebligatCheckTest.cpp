@@ -249,6 +249,14 @@ TEST_P(SlowSite, NothingIsConcludedBeforeTheSiteAnswers) {
     ASSERT_TRUE(out.closed);
     EXPECT_FALSE(out.logHas(QStringLiteral("Okunmamış Tebligatınız Bulunmamaktadır."))) << str(out.memoryLog.join('|'));
     expectLogHandedBack(out);
+    // A list meant to show empty while loading did so (the site says when it held one back).
+    if (c.extra.value(QStringLiteral("tebligat")).toObject().value(QStringLiteral("emptyWhileLoadingMs")).toInt() > 0) {
+        int held = 0;
+        for (const QJsonObject& e : out.eventsOf(QStringLiteral("fault")))
+            held += e.value(QStringLiteral("faultKind")).toString() == QStringLiteral("emptyWhileLoading") &&
+                    e.value(QStringLiteral("point")).toString() == QStringLiteral("list:tebligat");
+        EXPECT_GE(held, 1);
+    }
     if (!c.answered) {
         EXPECT_TRUE(out.logHasStart(QStringLiteral("Tebligat listesi sayfada belirmedi"))) << str(out.memoryLog.join('|'));
         ASSERT_EQ(out.dialogs.size(), 1) << str(out.dialogs.join(QLatin1Char('|')));
@@ -278,6 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The reading confirmation and the success notice come seconds after each envelope.
         SlowCase{"PopUpsLate", 0.05, 3,
                  {{QStringLiteral("confirmationDelayMs"), 2500}, {QStringLiteral("successPopupDelayMs"), 2500}}, true},
+        // The list shows the site's "Kayıt bulunamadı." while its data call is still out, then
+        // the notifications; so does every load of it after an envelope.
+        SlowCase{"ListEmptyWhileLoading", 0.05, 3,
+                 {{QStringLiteral("tebligat"), QJsonObject{{QStringLiteral("emptyWhileLoadingMs"), 1500}}}}, true},
         // The list never comes within the step's limit (60 s, 3 s at this pace).
         SlowCase{"ListNeverComes", 0.05, 2,
                  {{QStringLiteral("elementDelayMs"), QJsonObject{{QStringLiteral("tebligatListesi"), 15000}}}}, false}),

@@ -2,7 +2,7 @@
 // is told which were not (once everything is with the host), and the next check of the same
 // host database and company stores them at its start, each once.
 #include "app/Shell.h"
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 #include "operations/tebligat/TebligatCheck.h"
 #include "operations/tebligat/TebligatRecord.h"
 #include "operations/tebligat/TebligatPending.h"
@@ -26,8 +26,8 @@ QStringList args() {
             QStringLiteral("00123"), QStringLiteral("/tmp/data/"), QString(), QString(), QString()};
 }
 
-TebligatRow note(const QString& no) {
-    TebligatRow row;
+TebligatRecord note(const QString& no) {
+    TebligatRecord row;
     row.GONDEREN_BIRIM = QStringLiteral("Kadıköy Vergi Dairesi");
     row.TEBLIG_BELGE_TURU = QStringLiteral("Ödeme Emri");
     row.BELGE_NO = no;
@@ -104,8 +104,8 @@ TEST(TebligatPending, ARowRefusedAgainStaysKeptAndAStoredOneGoes) {
 }
 
 TEST(TebligatPending, AKeptFileReadsBackAndADamagedOneReadsAsNone) {
-    const QVector<TebligatRow> rows{note(QStringLiteral("2024/7")), note(QStringLiteral("şç\"\\"))};
-    const QVector<TebligatRow> back = decodePendingTebligat(encodePendingTebligat(rows));
+    const QVector<TebligatRecord> rows{note(QStringLiteral("2024/7")), note(QStringLiteral("şç\"\\"))};
+    const QVector<TebligatRecord> back = decodePendingTebligat(encodePendingTebligat(rows));
     ASSERT_EQ(back.size(), 2);
     EXPECT_EQ(back.at(1).BELGE_NO, rows.at(1).BELGE_NO);
     EXPECT_EQ(back.at(1).BELGE_YOLU, rows.at(1).BELGE_YOLU);

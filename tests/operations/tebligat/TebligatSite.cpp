@@ -64,6 +64,7 @@ bool TebligatScenario::fromJson(const QJsonObject& root, TebligatScenario* out, 
         s.messageText = keys->text("messageText", s.messageText);
         s.confirmationDelayMs = keys->milliseconds("confirmationDelayMs", s.confirmationDelayMs);
         s.successPopupDelayMs = keys->milliseconds("successPopupDelayMs", s.successPopupDelayMs);
+        s.emptyWhileLoadingMs = keys->milliseconds("emptyWhileLoadingMs", s.emptyWhileLoadingMs);
         if (keys->has("notifications"))
             s.notifications = readNotifications(*keys);
     }
@@ -73,7 +74,16 @@ bool TebligatScenario::fromJson(const QJsonObject& root, TebligatScenario* out, 
     return true;
 }
 
+QStringList TebligatScenario::keys() {
+    return {QStringLiteral("notifications"),       QStringLiteral("messagePopup"),
+            QStringLiteral("messagePopupTamam"),   QStringLiteral("messageText"),
+            QStringLiteral("confirmationDelayMs"), QStringLiteral("successPopupDelayMs"),
+            QStringLiteral("emptyWhileLoadingMs")};
+}
+
 TebligatSite::TebligatSite(SiteState* state) : state_(state) {}
+
+QStringList TebligatSite::scenarioKeys() const { return QStringList{QStringLiteral("tebligat")} + TebligatScenario::keys(); }
 
 QString TebligatSite::pageFolder() const { return QStringLiteral(ETB_PAGE_FOLDER); }
 
@@ -112,7 +122,8 @@ QJsonObject TebligatSite::pageConfig() const {
     return {{QStringLiteral("messagePopup"), scenario_.messagePopup},
             {QStringLiteral("messagePopupTamam"), scenario_.messagePopupTamam},
             {QStringLiteral("confirmationDelayMs"), scenario_.confirmationDelayMs},
-            {QStringLiteral("successPopupDelayMs"), scenario_.successPopupDelayMs}};
+            {QStringLiteral("successPopupDelayMs"), scenario_.successPopupDelayMs},
+            {QStringLiteral("tebligat"), QJsonObject{{QStringLiteral("emptyWhileLoadingMs"), scenario_.emptyWhileLoadingMs}}}};
 }
 
 QJsonObject TebligatSite::controlState() const {
@@ -130,7 +141,7 @@ bool TebligatSite::handle(const Request& request, const ExchangePtr& exchange, A
         return false;
     const QString call = request.path.mid(pathPrefix().size());
     if (call == QStringLiteral("liste")) {
-        list(session, exchange);
+        list(session, request, exchange);
         return true;
     }
     if (call == QStringLiteral("zarf") && request.isPost()) {
@@ -149,7 +160,7 @@ QString TebligatSite::fileName(int index) const {
     return QStringLiteral("Tebligat_%1.pdf").arg(number.isEmpty() ? QString::number(index + 1) : number);
 }
 
-void TebligatSite::list(AppSession* session, const ExchangePtr& exchange) {
+void TebligatSite::list(AppSession* session, const Request& request, const ExchangePtr& exchange) {
     const QSet<int> viewed = viewed_.value(session->token);
     QJsonArray list;
     int unread = 0;
@@ -183,9 +194,11 @@ void TebligatSite::list(AppSession* session, const ExchangePtr& exchange) {
         message = QStringLiteral("Posta kutunuzda okunmamış %1 adet tebligat bulunmaktadır. Tebligatlarınızı "
                                  "\"Okunmamış Tebligatlar\" bölümünden görüntüleyebilirsiniz.")
                       .arg(unread);
-    exchange->sendJson(json({{QStringLiteral("ok"), true},
-                             {QStringLiteral("bildirimler"), list},
-                             {QStringLiteral("mesaj"), message}}));
+    // After an "emptyWhileLoading" fault the rows come that much later.
+    const QByteArray answer = json({{QStringLiteral("ok"), true},
+                                    {QStringLiteral("bildirimler"), list},
+                                    {QStringLiteral("mesaj"), message}});
+    state_->later(SiteState::heldBack(request), state_, [exchange, answer] { exchange->sendJson(answer); });
 }
 
 void TebligatSite::openEnvelope(AppSession* session, const Request& request, const ExchangePtr& exchange) {

@@ -27,15 +27,20 @@ struct ScenarioNotification {
 };
 
 // The e-notification block of a scenario: "tebligat": {"notifications", "messagePopup",
-// "messagePopupTamam", "messageText", "confirmationDelayMs", "successPopupDelayMs"}. The same
-// keys at the top level of the scenario are read too; a key in the block wins.
+// "messagePopupTamam", "messageText", "confirmationDelayMs", "successPopupDelayMs",
+// "emptyWhileLoadingMs"}. The same keys at the top level of the scenario are read too; a key
+// in the block wins.
 struct TebligatScenario {
     bool messagePopup = true;
     bool messagePopupTamam = true;
     QString messageText;  // the message pop-up's text; a default naming the unread count when empty
     int confirmationDelayMs = 0;
     int successPopupDelayMs = 0;
+    int emptyWhileLoadingMs = 0;  // the list shows "Kayıt bulunamadı." this long while its call is out
     QList<ScenarioNotification> notifications;
+
+    // The keys, in the block and at the top level.
+    static QStringList keys();
 
     static bool fromJson(const QJsonObject& root, TebligatScenario* out, QString* error);
 };
@@ -54,6 +59,8 @@ public:
     bool handle(const Request& request, const ExchangePtr& exchange, AppSession* session) override;
     bool checkScenario(const QJsonObject& scenario, QString* error) const override;
     void takeScenario(const QJsonObject& scenario) override;
+    // Its block and its keys at the top level.
+    QStringList scenarioKeys() const override;
     void reset() override;
     QJsonObject pageConfig() const override;
     QJsonObject controlState() const override;
@@ -66,7 +73,7 @@ private:
         QString documentKey;  // the address key of its document in the store
     };
 
-    void list(AppSession* session, const ExchangePtr& exchange);
+    void list(AppSession* session, const Request& request, const ExchangePtr& exchange);
     void openEnvelope(AppSession* session, const Request& request, const ExchangePtr& exchange);
     QString fileName(int index) const;
 

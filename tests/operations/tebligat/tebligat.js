@@ -45,8 +45,9 @@
         return td;
     }
 
-    function renderList() {
-        var table, body, rows = state.notifications;
+    /* The list of the notifications given (the ones loaded when none are given). */
+    function renderList(shown) {
+        var table, body, rows = shown || state.notifications;
         CSC.clear(listHost);
         table = CSC.el("table", [["id", "gen__1221"], ["class", "csc-grid"], ["cellspacing", "0"]]);
         table.appendChild(CSC.el("thead", [], [headerRow(LIST_HEADERS)]));
@@ -131,8 +132,18 @@
         });
     }
 
+    /* Loads the list. On an "emptyWhileLoading" fault (fault point "list:tebligat") the list shows
+       "Kayıt bulunamadı." while its call is still out; the server keeps the rows back that long. */
     function refresh() {
-        return CSC.api("GET", "/api/tebligat/liste").then(function (data) {
+        var explicitMs = (CSC.config().tebligat || {}).emptyWhileLoadingMs || 0;
+        return CSC.fault("list:tebligat", explicitMs).then(function (fault) {
+            var params = {};
+            if (fault.kind === "emptyWhileLoading") {
+                renderList([]);
+                params.bosBekleme = fault.ms;
+            }
+            return CSC.api("GET", "/api/tebligat/liste", params);
+        }).then(function (data) {
             state.notifications = data.bildirimler || [];
             state.message = data.mesaj || "";
             renderList();
@@ -247,9 +258,7 @@
                 if (cfg.messagePopup) {
                     messagePopup();
                 }
-                if (cfg.pageAlerts && cfg.pageAlerts.tebligat) {
-                    window.alert(cfg.pageAlerts.tebligat);
-                }
+                CSC.opened("tebligat");
             })["catch"](function () {});
         });
     }

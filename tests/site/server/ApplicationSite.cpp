@@ -13,6 +13,7 @@ namespace {
 const QString kLoginPath = QStringLiteral("/");
 const QString kAppPath = QStringLiteral("/uygulama/anasayfa");
 const QString kDelayPath = QStringLiteral("/api/delay");
+const QString kFaultPath = QStringLiteral("/api/fault");
 const QString kSessionEnded = QStringLiteral("Oturumunuz sonlanmıştır. Lütfen yeniden giriş yapınız.");
 
 QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
@@ -37,6 +38,24 @@ bool answersLateOnASlowDay(const QString& path) {
     if (pages.contains(path))
         return true;
     return path.startsWith(QStringLiteral("/api/")) && path != kDelayPath;
+}
+
+// The kinds of fault a fault day draws for a request's answer (point "page:<path>"): a page or
+// a document may also stall halfway; the application's calls and the login calls fail or drop;
+// scripts, styles, pictures and the page's own delay and fault asks draw none.
+QStringList answerFaultKinds(const QString& path) {
+    if (path == kDelayPath || path == kFaultPath)
+        return {};
+    const QStringList failures{QStringLiteral("reset"), QStringLiteral("status")};
+    static const QStringList documents{QStringLiteral("/"), QStringLiteral("/index.jsp"), kAppPath,
+                                       QStringLiteral("/captcha/cerceve"), QStringLiteral("/sorgu/vkn"),
+                                       DocumentStore::path()};
+    if (documents.contains(path))
+        return failures + QStringList{QStringLiteral("stall")};
+    if (path.startsWith(QStringLiteral("/api/")) || path == QStringLiteral("/giris") ||
+        path == QStringLiteral("/giris/tckn"))
+        return failures;
+    return {};
 }
 
 bool sameNumber(const QString& a, const QString& b) {
@@ -83,6 +102,9 @@ ApplicationSite::ApplicationSite(SiteState* state, QObject* parent) : QObject(pa
     // A delay point applied in the page: the page asks for its delay and waits that long.
     route(kDelayPath, false, false,
           [this](const Request& r, const ExchangePtr& e, AppSession*) { pageDelay(r, e); });
+    // A fault point of a page: the page asks what goes wrong there.
+    route(kFaultPath, false, false,
+          [this](const Request& r, const ExchangePtr& e, AppSession*) { pageFault(r, e); });
     route(QStringLiteral("/favicon.ico"), false, false,
           [](const Request&, const ExchangePtr& e, AppSession*) { e->send(204, {}, {}); });
 }
@@ -150,17 +172,16 @@ OperationHandler* ApplicationSite::operationFor(const QString& path) const {
 
 void ApplicationSite::handle(const Request& request, const ExchangePtr& exchange) {
     PageError error;
-    if (state_->takePageError(request.path, &error)) {
-        state_->record(QStringLiteral("page-error"),
-                       {{QStringLiteral("path"), request.path}, {QStringLiteral("error"), error.kind},
-                        {QStringLiteral("status"), error.status}});
+    if (state_->answerFault(request.path, answerFaultKinds(request.path), &error)) {
         if (error.kind == QStringLiteral("reset"))
-            exchange->reset();
-        else
-            exchange->sendHtml(QStringLiteral("<html><body><h1>%1</h1><p>Sunucu hatası.</p></body></html>")
-                                   .arg(error.status),
-                               error.status);
-        return;
+            return exchange->reset();
+        if (error.kind == QStringLiteral("status"))
+            return exchange->sendHtml(QStringLiteral("<html><body><h1>%1</h1><p>Sunucu hatası.</p></body></html>")
+                                          .arg(error.status),
+                                      error.status);
+        // A stall: answered as usual, but only up to half its body.
+        exchange->stallHalfway();
+        state_->hold(exchange);
     }
     const int explicitMs = state_->scenario().pageDelayMs.value(request.path, 0);
     const int ms = state_->delay(QStringLiteral("page:") + request.path, explicitMs, answersLateOnASlowDay(request.path));
@@ -230,9 +251,12 @@ void ApplicationSite::sendPage(const QString& name, const ExchangePtr& exchange,
 
 void ApplicationSite::loginPage(const ExchangePtr& exchange) {
     const Scenario& s = state_->scenario();
+    QString text;
+    const QString fault = state_->openFault(QStringLiteral("giris"), &text);
     sendPage(QStringLiteral("giris.html"), exchange, [&](PageTemplate& page) {
         page.when(QStringLiteral("captcha"), s.captchaEnabled)
-            .set(QStringLiteral("ALERT"), s.pageAlerts.value(QStringLiteral("giris")))
+            .set(QStringLiteral("ALERT"), fault == QStringLiteral("alert") ? text : QString())
+            .set(QStringLiteral("SCRIPT_ERROR"), fault == QStringLiteral("scriptError") ? text : QString())
             .when(QStringLiteral("foreignFrame"), s.loginForeignFrame)
             .set(QStringLiteral("PORTAL"), state_->portalRoot());
     });
@@ -366,9 +390,15 @@ void ApplicationSite::applicationPage(const Request& request, const ExchangePtr&
             o.insert(it.key(), it.value());
         return o;
     };
-    QJsonObject alerts;
-    for (auto it = s.pageAlerts.begin(); it != s.pageAlerts.end(); ++it)
-        alerts.insert(it.key(), it.value());
+    auto texts = [](const QHash<QString, QString>& h) {
+        QJsonObject o;
+        for (auto it = h.begin(); it != h.end(); ++it)
+            o.insert(it.key(), it.value());
+        return o;
+    };
+    // What the application page itself does when it opens; the operations' pages ask (/api/fault).
+    QString openText;
+    const QString openKind = state_->openFault(QStringLiteral("uygulama"), &openText);
     QJsonObject config{
         {QStringLiteral("token"), token},
         {QStringLiteral("unvan"), s.unvan},
@@ -376,8 +406,11 @@ void ApplicationSite::applicationPage(const Request& request, const ExchangePtr&
         {QStringLiteral("girisZamani"), now()},
         {QStringLiteral("menuDelayMs"), numbers(s.menuDelayMs)},
         {QStringLiteral("elementDelayMs"), numbers(s.elementDelayMs)},
-        {QStringLiteral("pageAlerts"), alerts},
+        {QStringLiteral("pageAlerts"), texts(s.pageAlerts)},
+        {QStringLiteral("scriptErrors"), texts(s.scriptErrors)},
+        {QStringLiteral("openFault"), QJsonObject{{QStringLiteral("kind"), openKind}, {QStringLiteral("text"), openText}}},
         {QStringLiteral("slowDay"), s.slowDay.on},
+        {QStringLiteral("faultDay"), s.faultDay.on},
         {QStringLiteral("timeScale"), s.timeScale},
     };
     // Each operation's own entries (e.g. messagePopup for the e-notification page).
@@ -423,6 +456,39 @@ void ApplicationSite::pageDelay(const Request& request, const ExchangePtr& excha
         return;
     }
     exchange->sendJson(json({{QStringLiteral("ok"), true}, {QStringLiteral("ms"), state_->delay(point, explicitMs)}}));
+}
+
+// The page's fault point `point`: what goes wrong there, {"kind": "" | "alert" | "scriptError" |
+// "emptyWhileLoading", "text", "ms"}. "open:<page>" when a page opens; "list:<page>" when a
+// page's list loads, with `ms` the operation's emptyWhileLoadingMs (0 or more).
+void ApplicationSite::pageFault(const Request& request, const ExchangePtr& exchange) {
+    const QString point = request.param(QStringLiteral("point"));
+    const QString page = point.section(QLatin1Char(':'), 1);
+    const QString where = point.section(QLatin1Char(':'), 0, 0);
+    bool ok = false;
+    const int explicitMs = request.param(QStringLiteral("ms")).isEmpty() ? 0 : request.param(QStringLiteral("ms")).toInt(&ok);
+    if (!state_->pageNames().contains(page) || (where != QStringLiteral("open") && where != QStringLiteral("list")) ||
+        (!ok && !request.param(QStringLiteral("ms")).isEmpty()) || explicitMs < 0) {
+        exchange->sendJson(json({{QStringLiteral("ok"), false},
+                                 {QStringLiteral("mesaj"), QStringLiteral("point (open:<page> or list:<page>) and ms (0 or more) are needed")}}),
+                           400);
+        return;
+    }
+    QString kind, text;
+    int ms = 0;
+    if (where == QStringLiteral("open")) {
+        kind = state_->openFault(page, &text);
+    } else {
+        kind = state_->drawFault({QStringLiteral("emptyWhileLoading")});
+        if (explicitMs > 0)
+            kind = QStringLiteral("emptyWhileLoading");
+        if (!kind.isEmpty()) {
+            ms = state_->scaled(explicitMs > 0 ? explicitMs : SiteState::kDrawnEmptyMs);
+            state_->recordFault(point, kind, {{QStringLiteral("ms"), ms}});
+        }
+    }
+    exchange->sendJson(json({{QStringLiteral("ok"), true}, {QStringLiteral("kind"), kind},
+                             {QStringLiteral("text"), text}, {QStringLiteral("ms"), ms}}));
 }
 
 void ApplicationSite::logout(const Request& request, const ExchangePtr& exchange) {

@@ -56,6 +56,7 @@ private:
     void menu(AppSession* session, const Request& request, const ExchangePtr& exchange);
     void logout(const Request& request, const ExchangePtr& exchange);
     void pageDelay(const Request& request, const ExchangePtr& exchange);
+    void pageFault(const Request& request, const ExchangePtr& exchange);
     void vknQuery(const Request& request, const ExchangePtr& exchange);
 
     void sendPage(const QString& name, const ExchangePtr& exchange,

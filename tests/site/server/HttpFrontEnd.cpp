@@ -54,7 +54,7 @@ void Exchange::send(int status, const QByteArray& contentType, const QByteArray&
     if (answered_ || !alive())
         return;
     answered_ = true;
-    socket_->write(head(status, contentType, body.size(), extra) + body);
+    socket_->write(head(status, contentType, body.size(), extra) + (stall_ ? body.left(body.size() / 2) : body));
 }
 
 void Exchange::sendText(int status, const QString& text) {
@@ -78,12 +78,21 @@ void Exchange::begin(int status, const QByteArray& contentType, qint64 length, c
     if (answered_ || !alive())
         return;
     answered_ = true;
+    if (stall_)
+        allowed_ = length / 2;
     socket_->write(head(status, contentType, length, extra));
 }
 
 void Exchange::write(const QByteArray& piece) {
-    if (alive())
+    if (!alive())
+        return;
+    if (allowed_ < 0) {
         socket_->write(piece);
+        return;
+    }
+    const QByteArray part = piece.left(allowed_);
+    allowed_ -= part.size();
+    socket_->write(part);
 }
 
 void Exchange::reset() {

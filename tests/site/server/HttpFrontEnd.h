@@ -50,12 +50,17 @@ public:
 
     // Drops the connection without an answer (the browser sees an empty response).
     void reset();
+    // From now on the answer stalls: its head (with the full length) and half its body go
+    // out, then nothing more, the connection left open.
+    void stallHalfway() { stall_ = true; }
 
 private:
     QByteArray head(int status, const QByteArray& contentType, qint64 length, const HeaderList& extra) const;
 
     QPointer<QTcpSocket> socket_;
     bool answered_ = false;
+    bool stall_ = false;
+    qint64 allowed_ = -1;  // body bytes still written when stalling; -1: all
 };
 
 using ExchangePtr = std::shared_ptr<Exchange>;

@@ -32,6 +32,13 @@ public:
     // operation accepted the scenario.
     virtual bool checkScenario(const QJsonObject& scenario, QString* error) const = 0;
     virtual void takeScenario(const QJsonObject& scenario) = 0;
+    // The keys of a scenario's top level it reads: its block's name, by default its prefix's
+    // last part ("/api/pos/" -> "pos"). A top-level key neither the site nor any operation
+    // reads refuses the scenario.
+    virtual QStringList scenarioKeys() const { return {ownName()}; }
+    // The names of its pages, as keys of the scenario's pageAlerts and scriptErrors and in the
+    // fault points "open:<page>"; by default its prefix's last part.
+    virtual QStringList pageNames() const { return {ownName()}; }
 
     // Starts afresh, after the site forgot its sessions and documents: state back to the
     // scenario's, documents registered again (under new address keys).
@@ -61,4 +68,8 @@ public:
     virtual QJsonObject pageConfig() const { return {}; }
     // Its entries of GET /_control/state.
     virtual QJsonObject controlState() const { return {}; }
+
+protected:
+    // The last part of its path prefix: "/api/pos/" -> "pos".
+    QString ownName() const { return pathPrefix().section(QLatin1Char('/'), -2, -2); }
 };

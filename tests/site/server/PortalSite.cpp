@@ -17,19 +17,23 @@ QString scenarioKey(const QString& path) { return QStringLiteral("portal:") + pa
 PortalSite::PortalSite(SiteState* state, QObject* parent) : QObject(parent), state_(state) {}
 
 void PortalSite::handle(const Request& request, const ExchangePtr& exchange) {
-    PageError error;
-    if (state_->takePageError(scenarioKey(request.path), &error)) {
-        state_->record(QStringLiteral("page-error"), {{QStringLiteral("path"), scenarioKey(request.path)},
-                                                      {QStringLiteral("error"), error.kind}});
-        if (error.kind == QStringLiteral("reset"))
-            exchange->reset();
-        else
-            exchange->sendHtml(QStringLiteral("<html><body><h1>%1</h1></body></html>").arg(error.status), error.status);
-        return;
-    }
-    // Every portal answer but its scripts, styles and pictures comes late on a slow day.
+    // Every portal answer but its scripts, styles and pictures comes late on a slow day, and
+    // fails on a bad day (its pages may also stall).
     const QString key = scenarioKey(request.path);
     const bool draws = !request.path.startsWith(QStringLiteral("/static/")) && request.path != QStringLiteral("/favicon.ico");
+    QStringList kinds;
+    if (draws)
+        kinds = QStringList{QStringLiteral("reset"), QStringLiteral("status")} +
+                (request.isPost() ? QStringList{} : QStringList{QStringLiteral("stall")});
+    PageError error;
+    if (state_->answerFault(key, kinds, &error)) {
+        if (error.kind == QStringLiteral("reset"))
+            return exchange->reset();
+        if (error.kind == QStringLiteral("status"))
+            return exchange->sendHtml(QStringLiteral("<html><body><h1>%1</h1></body></html>").arg(error.status), error.status);
+        exchange->stallHalfway();
+        state_->hold(exchange);
+    }
     const int ms = state_->delay(QStringLiteral("page:") + key, state_->scenario().pageDelayMs.value(key, 0), draws);
     state_->later(ms, this, [this, request, exchange] { dispatch(request, exchange); });
 }

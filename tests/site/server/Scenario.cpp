@@ -32,6 +32,34 @@ using ScenarioValue::flag;
 using ScenarioValue::number;
 using ScenarioValue::text;
 
+// The first key of `o` that is not among `known`, as "\"place.key\"", or empty.
+QString unknownKey(const QJsonObject& o, const QStringList& known, const QString& place) {
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!known.contains(it.key()))
+            return QStringLiteral("unknown scenario key \"%1%2\"").arg(place.isEmpty() ? QString() : place + QLatin1Char('.'), it.key());
+    return {};
+}
+
+// A map of page names to texts (pageAlerts, scriptErrors).
+bool textMap(const QJsonObject& root, const char* key, QHash<QString, QString>* out, QString* error) {
+    const QJsonValue v = root.value(QLatin1String(key));
+    if (v.isUndefined())
+        return true;
+    if (!v.isObject()) {
+        *error = QStringLiteral("\"%1\" must be an object of page names and texts").arg(QLatin1String(key));
+        return false;
+    }
+    const QJsonObject m = v.toObject();
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        if (!it.value().isString()) {
+            *error = QStringLiteral("\"%1.%2\" must be a text").arg(QLatin1String(key), it.key());
+            return false;
+        }
+        out->insert(it.key(), it.value().toString());
+    }
+    return true;
+}
+
 QHash<QString, int> numberMap(const QJsonObject& o, const char* key) {
     QHash<QString, int> out;
     const QJsonObject m = o.value(QLatin1String(key)).toObject();
@@ -58,6 +86,27 @@ bool Scenario::fromJson(const QByteArray& json, Scenario* out, QString* error) {
     const QJsonObject root = doc.object();
     Scenario s;
     s.source = root;
+
+    // The common part's objects hold only the keys read below (the top level's keys are checked
+    // with the operations', SiteState::load).
+    const struct {
+        const char* key;
+        QStringList known;
+    } objects[] = {
+        {"captcha", {QStringLiteral("enabled"), QStringLiteral("code")}},
+        {"user", {QStringLiteral("kullaniciKodu"), QStringLiteral("parola"), QStringLiteral("sifre"), QStringLiteral("unvan")}},
+        {"tcUser", {QStringLiteral("tc"), QStringLiteral("gun"), QStringLiteral("ay"), QStringLiteral("yil"),
+                    QStringLiteral("ak1"), QStringLiteral("ak2"), QStringLiteral("tcYakin")}},
+        {"slowDay", {QStringLiteral("seed"), QStringLiteral("maxMs")}},
+        {"faultDay", {QStringLiteral("seed"), QStringLiteral("rate")}},
+    };
+    for (const auto& o : objects) {
+        const QString unknown = unknownKey(root.value(QLatin1String(o.key)).toObject(), o.known, QLatin1String(o.key));
+        if (!unknown.isEmpty()) {
+            *error = unknown;
+            return false;
+        }
+    }
 
     const QJsonValue captcha = root.value(QLatin1String("captcha"));
     if (captcha.isBool()) {
@@ -108,6 +157,22 @@ bool Scenario::fromJson(const QByteArray& json, Scenario* out, QString* error) {
         s.slowDay.seed = quint32(qint64(seed.toDouble()));
         s.slowDay.maxMs = int(maxMs.toDouble());
     }
+    const QJsonValue faultDay = root.value(QLatin1String("faultDay"));
+    if (!faultDay.isUndefined()) {
+        const QJsonObject d = faultDay.toObject();
+        const QJsonValue seed = d.value(QLatin1String("seed"));
+        const QJsonValue rate = d.value(QLatin1String("rate"));
+        if (!faultDay.isObject() || !seed.isDouble() || seed.toDouble() < 0 || seed.toDouble() > 4294967295.0 ||
+            seed.toDouble() != double(qint64(seed.toDouble())) || !rate.isDouble() || !(rate.toDouble() >= 0) ||
+            rate.toDouble() > 1) {
+            *error = QStringLiteral("\"faultDay\" must be {\"seed\": a whole number of at least 0, "
+                                    "\"rate\": a number from 0 to 1}");
+            return false;
+        }
+        s.faultDay.on = true;
+        s.faultDay.seed = quint32(qint64(seed.toDouble()));
+        s.faultDay.rate = rate.toDouble();
+    }
     const QJsonValue timeScale = root.value(QLatin1String("timeScale"));
     if (!timeScale.isUndefined()) {
         if (!timeScale.isDouble() || !(timeScale.toDouble() >= 0) || timeScale.toDouble() > 1000.0) {
@@ -127,20 +192,25 @@ bool Scenario::fromJson(const QByteArray& json, Scenario* out, QString* error) {
             e.kind = it.value().toString();
         } else {
             const QJsonObject o = it.value().toObject();
+            const QString unknown = unknownKey(o, {QStringLiteral("kind"), QStringLiteral("status"), QStringLiteral("times")},
+                                               QStringLiteral("pageErrors.") + it.key());
+            if (!unknown.isEmpty()) {
+                *error = unknown;
+                return false;
+            }
             e.kind = text(o, "kind", QStringLiteral("reset"));
             e.status = number(o, "status", 500);
             e.times = number(o, "times", -1);
         }
-        if (e.kind != QStringLiteral("reset") && e.kind != QStringLiteral("status")) {
-            *error = QStringLiteral("page error kind must be \"reset\" or \"status\"");
+        if (e.kind != QStringLiteral("reset") && e.kind != QStringLiteral("status") && e.kind != QStringLiteral("stall")) {
+            *error = QStringLiteral("page error kind must be \"reset\", \"status\" or \"stall\"");
             return false;
         }
         s.pageErrors.insert(it.key(), e);
     }
 
-    const QJsonObject alerts = root.value(QLatin1String("pageAlerts")).toObject();
-    for (auto it = alerts.begin(); it != alerts.end(); ++it)
-        s.pageAlerts.insert(it.key(), it.value().toString());
+    if (!textMap(root, "pageAlerts", &s.pageAlerts, error) || !textMap(root, "scriptErrors", &s.scriptErrors, error))
+        return false;
 
     *out = s;
     return true;
@@ -154,3 +224,17 @@ bool Scenario::fromFile(const QString& path, Scenario* out, QString* error) {
     }
     return fromJson(f.readAll(), out, error);
 }
+
+QStringList Scenario::ownKeys() {
+    return {QStringLiteral("captcha"),          QStringLiteral("user"),
+            QStringLiteral("tcUser"),           QStringLiteral("loginNeverAnswers"),
+            QStringLiteral("loginDelayMs"),     QStringLiteral("loginAlert"),
+            QStringLiteral("pageDelayMs"),      QStringLiteral("pageErrors"),
+            QStringLiteral("menuDelayMs"),      QStringLiteral("elementDelayMs"),
+            QStringLiteral("pageAlerts"),       QStringLiteral("scriptErrors"),
+            QStringLiteral("loginTokenInFragment"), QStringLiteral("loginForeignFrame"),
+            QStringLiteral("slowDay"),          QStringLiteral("faultDay"),
+            QStringLiteral("timeScale")};
+}
+
+QStringList Scenario::ownPages() { return {QStringLiteral("giris"), QStringLiteral("uygulama")}; }

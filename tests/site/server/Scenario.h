@@ -4,10 +4,13 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A failure injected into one page address.
 struct PageError {
-    QString kind = QStringLiteral("reset");  // "reset" (connection dropped) or "status"
+    // "reset" (connection dropped), "status" (answered with `status`) or "stall" (the answer's
+    // head and half its body, then nothing more)
+    QString kind = QStringLiteral("reset");
     int status = 500;
     int times = -1;                          // how many requests fail; -1 = all
 };
@@ -18,6 +21,15 @@ struct SlowDay {
     bool on = false;
     quint32 seed = 0;
     int maxMs = 0;
+};
+
+// A bad day: at every fault point of the site a generator seeded with `seed` draws whether
+// something goes wrong there (with probability `rate`) and what, among the kinds the point
+// supports.
+struct FaultDay {
+    bool on = false;
+    quint32 seed = 0;
+    double rate = 0.0;
 };
 
 // The common part of a run's scenario: captcha, users, login, page delays and errors.
@@ -39,10 +51,12 @@ struct Scenario {
     QHash<QString, PageError> pageErrors;   // address path -> failure
     QHash<QString, int> menuDelayMs;        // menu item text -> appears this late
     QHash<QString, int> elementDelayMs;     // element text -> appears this late
-    QHash<QString, QString> pageAlerts;     // page name ("giris", "uygulama", "tebligat") -> alert text
+    QHash<QString, QString> pageAlerts;     // page name ("giris", "uygulama", "tebligat", …) -> alert text
+    QHash<QString, QString> scriptErrors;   // page name -> the text of the error its script throws when it opens
     bool loginTokenInFragment = false;  // the login keeps the login page; its address gets "#token=…"
     bool loginForeignFrame = false;     // the login page carries a frame of the portal's server first
     SlowDay slowDay;
+    FaultDay faultDay;
     double timeScale = 1.0;  // multiplies every delay the site applies, explicit or drawn
 
     QJsonObject source;  // the JSON it was read from; the operations read their blocks from it
@@ -50,6 +64,12 @@ struct Scenario {
     // Reads a scenario; on failure returns false and describes the problem in *error.
     static bool fromJson(const QByteArray& json, Scenario* out, QString* error);
     static bool fromFile(const QString& path, Scenario* out, QString* error);
+
+    // The top-level keys the common part reads; with each operation's own (OperationHandler::
+    // scenarioKeys) every key a scenario may have at its top level.
+    static QStringList ownKeys();
+    // The pages every site has, beside the operations' (keys of pageAlerts and scriptErrors).
+    static QStringList ownPages();
 };
 
 // Readers of the common part's values: a missing or mistyped value gives the fallback.

@@ -14,19 +14,33 @@ QString shapeOr(const QString& shape, const char* usual) {
 
 }  // namespace
 
-ScenarioBlock::ScenarioBlock(QJsonObject json, QString name, std::shared_ptr<QString> error)
-    : json_(std::move(json)), name_(std::move(name)), error_(std::move(error)) {}
+ScenarioBlock::ScenarioBlock(QJsonObject json, QString name, std::shared_ptr<Reading> reading, bool checked)
+    : json_(std::move(json)), name_(std::move(name)), reading_(std::move(reading)),
+      known_(std::make_shared<QSet<QString>>()) {
+    if (checked)
+        reading_->blocks.append(Reading::Read{json_, name_, known_});
+}
 
 ScenarioBlock ScenarioBlock::of(const QJsonObject& scenario, const QString& name) {
     const QJsonValue v = scenario.value(name);
-    ScenarioBlock block(v.toObject(), name, std::make_shared<QString>());
+    ScenarioBlock block(v.toObject(), name, std::make_shared<Reading>(), true);
     if (!v.isUndefined() && !v.isObject())
         block.refuse(QStringLiteral("\"%1\" must be an object").arg(name));
     return block;
 }
 
 ScenarioBlock ScenarioBlock::topLevel(const QJsonObject& scenario) {
-    return ScenarioBlock(scenario, QString(), std::make_shared<QString>());
+    return ScenarioBlock(scenario, QString(), std::make_shared<Reading>(), false);
+}
+
+bool ScenarioBlock::has(const char* key) const {
+    known_->insert(QString::fromLatin1(key));
+    return json_.contains(QLatin1String(key));
+}
+
+QJsonValue ScenarioBlock::raw(const char* key) const {
+    known_->insert(QString::fromLatin1(key));
+    return json_.value(QLatin1String(key));
 }
 
 QString ScenarioBlock::place(const QString& key) const {
@@ -40,18 +54,31 @@ QString ScenarioBlock::quoted(const QString& key) const { return QLatin1Char('"'
 QString ScenarioBlock::quoted(const char* key) const { return quoted(QString::fromLatin1(key)); }
 
 void ScenarioBlock::refuse(const QString& reason) {
-    if (error_->isEmpty())
-        *error_ = reason;
+    if (reading_->error.isEmpty())
+        reading_->error = reason;
 }
 
 void ScenarioBlock::refuseKey(const char* key, const QString& shape) {
     refuse(QStringLiteral("%1 must be %2").arg(quoted(key), shape));
 }
 
+bool ScenarioBlock::ok() const { return reading_->error.isEmpty(); }
+
 bool ScenarioBlock::finish(QString* error) const {
+    // Keys no reader asked for: mistyped, or meant for a site that has them.
+    for (const Reading::Read& block : std::as_const(reading_->blocks)) {
+        if (!ok())
+            break;
+        for (auto it = block.json.begin(); it != block.json.end(); ++it)
+            if (!block.known->contains(it.key())) {
+                reading_->error = QStringLiteral("unknown scenario key \"%1\"")
+                                      .arg(block.name.isEmpty() ? it.key() : block.name + QLatin1Char('.') + it.key());
+                break;
+            }
+    }
     if (ok())
         return true;
-    *error = *error_;
+    *error = reading_->error;
     return false;
 }
 
@@ -135,7 +162,7 @@ ScenarioBlock ScenarioBlock::object(const char* key, const QString& shape) {
     const QJsonValue v = value(key);
     if (!v.isUndefined() && !v.isObject())
         refuseKey(key, shapeOr(shape, "an object"));
-    return ScenarioBlock(v.toObject(), place(key), error_);
+    return ScenarioBlock(v.toObject(), place(key), reading_, true);
 }
 
 QList<ScenarioBlock> ScenarioBlock::items(const char* key, const QString& noun) {
@@ -147,7 +174,7 @@ QList<ScenarioBlock> ScenarioBlock::items(const char* key, const QString& noun) 
                                   : QStringLiteral("every %1 must be an object").arg(noun));
             return {};
         }
-        out.append(ScenarioBlock(list.at(i).toObject(), QStringLiteral("%1[%2]").arg(place(key)).arg(i), error_));
+        out.append(ScenarioBlock(list.at(i).toObject(), QStringLiteral("%1[%2]").arg(place(key)).arg(i), reading_, true));
     }
     return out;
 }

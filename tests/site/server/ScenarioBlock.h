@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,10 @@
 //
 // Items of a block's arrays and objects inside a block are blocks too, named by their
 // place ("levha.mukellefler[0]"); what they refuse is the whole block's reason.
+//
+// A key no reader asked for is one the site does not know: finish() refuses it by name,
+// "unknown scenario key \"pos.queryDelayMS\"", in the block and in every block inside it
+// (the top level's own keys excepted: the site checks them with every operation's).
 class ScenarioBlock {
 public:
     // The block under `name` of the scenario (absent: an empty block, every key at its
@@ -26,8 +31,12 @@ public:
     // reasons name the bare key.
     static ScenarioBlock topLevel(const QJsonObject& scenario);
 
-    bool has(const char* key) const { return json_.contains(QLatin1String(key)); }
+    // Whether the key is given (the key counts as known).
+    bool has(const char* key) const;
+    // The block as given; reading it so knows none of its keys.
     const QJsonObject& json() const { return json_; }
+    // A key's value as given (undefined when absent), for a reader of its own; the key counts as known.
+    QJsonValue raw(const char* key) const;
 
     // A text; a number reads as its text too.
     QString text(const char* key, const QString& fallback = {});
@@ -56,19 +65,32 @@ public:
     QString quoted(const QString& key) const;
     // Refuses the block with a reason of the caller's (the first reason stands).
     void refuse(const QString& reason);
-    bool ok() const { return error_->isEmpty(); }
+    bool ok() const;
     // Ends the reading: false with the first reason in *error.
     bool finish(QString* error) const;
 
 private:
-    ScenarioBlock(QJsonObject json, QString name, std::shared_ptr<QString> error);
+    // What every block of one reading shares: the first reason and the blocks read, each with
+    // the keys its readers asked for.
+    struct Reading {
+        QString error;
+        struct Read {
+            QJsonObject json;
+            QString name;
+            std::shared_ptr<QSet<QString>> known;
+        };
+        QList<Read> blocks;
+    };
+
+    ScenarioBlock(QJsonObject json, QString name, std::shared_ptr<Reading> reading, bool checked);
     // The key's place, unquoted: "levha.mukellefler".
     QString place(const QString& key) const;
     QString place(const char* key) const;
-    QJsonValue value(const char* key) const { return json_.value(QLatin1String(key)); }
+    QJsonValue value(const char* key) const { return raw(key); }
     void refuseKey(const char* key, const QString& shape);
 
     QJsonObject json_;
     QString name_;  // "pos", "levha.mukellefler[0]"; empty for the top level
-    std::shared_ptr<QString> error_;  // shared with the blocks inside this one
+    std::shared_ptr<Reading> reading_;  // shared with the blocks inside this one
+    std::shared_ptr<QSet<QString>> known_;  // the keys asked for
 };

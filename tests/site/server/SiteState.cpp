@@ -8,6 +8,30 @@ SiteState::SiteState(QString siteDir, QObject* parent) : QObject(parent), siteDi
 }
 
 bool SiteState::load(const Scenario& scenario, QString* error) {
+    // Every top-level key is the site's own or an operation's: a mistyped one would go unnoticed.
+    QStringList known = Scenario::ownKeys();
+    for (const OperationHandler* operation : operations_)
+        known += operation->scenarioKeys();
+    for (auto it = scenario.source.begin(); it != scenario.source.end(); ++it)
+        if (!known.contains(it.key())) {
+            *error = QStringLiteral("unknown scenario key \"%1\"").arg(it.key());
+            return false;
+        }
+    const QStringList pages = [&] {
+        QStringList out = Scenario::ownPages();
+        for (const OperationHandler* operation : operations_)
+            out += operation->pageNames();
+        return out;
+    }();
+    for (const auto* map : {&scenario.pageAlerts, &scenario.scriptErrors})
+        for (auto it = map->begin(); it != map->end(); ++it)
+            if (!pages.contains(it.key())) {
+                *error = QStringLiteral("unknown page \"%1\" in \"%2\" (pages: %3)")
+                             .arg(it.key(), map == &scenario.pageAlerts ? QStringLiteral("pageAlerts")
+                                                                        : QStringLiteral("scriptErrors"),
+                                  pages.join(QStringLiteral(", ")));
+                return false;
+            }
     for (const OperationHandler* operation : operations_)
         if (!operation->checkScenario(scenario.source, error))
             return false;
@@ -31,6 +55,7 @@ void SiteState::reset() {
     pageErrorCount_.clear();
     documents_.clear();
     slowDayDraws_.seed(scenario_.slowDay.seed);
+    faultDayDraws_.seed(scenario_.faultDay.seed);
     for (OperationHandler* operation : operations_)
         operation->reset();
 }
@@ -135,6 +160,80 @@ bool SiteState::takePageError(const QString& path, PageError* error) {
     *error = *it;
     return true;
 }
+
+QString SiteState::drawFault(const QStringList& kinds) {
+    if (!scenario_.faultDay.on || kinds.isEmpty())
+        return {};
+    // Both draws are taken at every point, so a point's outcome does not shift the next one's.
+    const double chance = std::uniform_real_distribution<double>(0.0, 1.0)(faultDayDraws_);
+    const int which = std::uniform_int_distribution<int>(0, int(kinds.size()) - 1)(faultDayDraws_);
+    return chance < scenario_.faultDay.rate ? kinds.at(which) : QString();
+}
+
+void SiteState::recordFault(const QString& point, const QString& kind, QJsonObject details) {
+    // "kind" is the event's own ("fault"); the fault's kind goes as "faultKind", as a login's
+    // as "loginKind".
+    details.insert(QStringLiteral("point"), point);
+    details.insert(QStringLiteral("faultKind"), kind);
+    record(QStringLiteral("fault"), details);
+}
+
+bool SiteState::answerFault(const QString& key, const QStringList& kinds, PageError* error) {
+    const bool explicitError = takePageError(key, error);
+    const QString drawn = drawFault(kinds);
+    if (!explicitError) {
+        if (drawn.isEmpty())
+            return false;
+        *error = PageError{};
+        error->kind = drawn;
+        error->status = 500;
+    }
+    record(QStringLiteral("page-error"), {{QStringLiteral("path"), key}, {QStringLiteral("error"), error->kind},
+                                          {QStringLiteral("status"), error->status}});
+    QJsonObject details;
+    if (error->kind == QStringLiteral("status"))
+        details.insert(QStringLiteral("status"), error->status);
+    recordFault(QStringLiteral("page:") + key, error->kind, details);
+    return true;
+}
+
+QString SiteState::openFault(const QString& page, QString* text) {
+    const QString drawn = drawFault({QStringLiteral("alert"), QStringLiteral("scriptError")});
+    QString kind = drawn;
+    if (scenario_.pageAlerts.contains(page)) {
+        kind = QStringLiteral("alert");
+        *text = scenario_.pageAlerts.value(page);
+    } else if (scenario_.scriptErrors.contains(page)) {
+        kind = QStringLiteral("scriptError");
+        *text = scenario_.scriptErrors.value(page);
+    } else if (drawn == QStringLiteral("alert")) {
+        *text = drawnAlertText();
+    } else if (drawn == QStringLiteral("scriptError")) {
+        *text = drawnScriptErrorText();
+    }
+    if (!kind.isEmpty())
+        recordFault(QStringLiteral("open:") + page, kind, {{QStringLiteral("text"), *text}});
+    return kind;
+}
+
+QStringList SiteState::pageNames() const {
+    QStringList out = Scenario::ownPages();
+    for (const OperationHandler* operation : operations_)
+        out += operation->pageNames();
+    return out;
+}
+
+int SiteState::heldBack(const Request& request) {
+    bool ok = false;
+    const int ms = request.param(QStringLiteral("bosBekleme")).toInt(&ok);
+    return ok ? qBound(0, ms, 600000) : 0;
+}
+
+QString SiteState::drawnAlertText() {
+    return QStringLiteral("İşleminiz şu anda gerçekleştirilemiyor. Lütfen daha sonra tekrar deneyiniz.");
+}
+
+QString SiteState::drawnScriptErrorText() { return QStringLiteral("Sayfa betiğinde beklenmeyen hata"); }
 
 void SiteState::later(int delayMs, QObject* context, std::function<void()> answer) {
     if (delayMs <= 0) {

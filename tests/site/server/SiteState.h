@@ -94,6 +94,35 @@ public:
     // Page errors count down per path.
     bool takePageError(const QString& path, PageError* error);
 
+    // A fault point of the site (the README lists them with the kinds each supports): on a
+    // fault day the generator seeded with its seed draws, at every point in the order they
+    // are passed, whether something goes wrong (the day's rate) and which of `kinds`. Empty
+    // when nothing; recorded by whoever applies it (recordFault).
+    QString drawFault(const QStringList& kinds);
+    // An applied fault, drawn or asked for by an explicit key: event "fault" with point,
+    // faultKind (the event's own "kind" is "fault") and the details.
+    void recordFault(const QString& point, const QString& kind, QJsonObject details = {});
+    // The failure of a request's answer at the scenario key `key` (a path, "portal:/path"):
+    // pageErrors[key], else, when `kinds` is not empty, one drawn at point "page:<key>".
+    // Recorded as "page-error" and "fault"; false when the answer goes as usual.
+    bool answerFault(const QString& key, const QStringList& kinds, PageError* error);
+    // What a page does when it opens (point "open:<page>"): pageAlerts[page] ("alert"),
+    // scriptErrors[page] ("scriptError"), else drawn. Recorded; the kind (empty when
+    // nothing) and the alert's or error's text.
+    QString openFault(const QString& page, QString* text);
+    // The pages alerts and script errors may name: the site's own and the operations'.
+    QStringList pageNames() const;
+
+    // How long a list's call keeps its rows back after an "emptyWhileLoading" fault: the page
+    // passes the ms the fault ask answered as "bosBekleme" (0 when absent).
+    static int heldBack(const Request& request);
+
+    // The texts of a drawn alert and of a drawn script error.
+    static QString drawnAlertText();
+    static QString drawnScriptErrorText();
+    // How long a drawn "emptyWhileLoading" keeps the rows back (before the time scale).
+    static constexpr int kDrawnEmptyMs = 2000;
+
     // Random lower-case hex of that many bytes: tokens, captcha ids, document keys.
     static QString randomHex(int bytes);
 
@@ -112,6 +141,7 @@ private:
     QHash<QString, int> pageErrorCount_;
     QList<ExchangePtr> held_;
     std::mt19937 slowDayDraws_;  // seeded with the slow day's seed on every reset
+    std::mt19937 faultDayDraws_;  // seeded with the fault day's seed on every reset
     quint64 generation_ = 0;
     int sequence_ = 0;
 };

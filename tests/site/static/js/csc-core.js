@@ -84,6 +84,57 @@
         });
     };
 
+    /* A fault point of the page (the site README lists them): on a fault day, or with an
+       explicit fault for it (explicit true, or a number of ms above 0), asks the server what goes
+       wrong here, queued behind the delay asks so the server draws in the page's order. Resolves
+       with {kind, text, ms}: kind "" when nothing, else "alert", "scriptError" or
+       "emptyWhileLoading" (ms: how long the rows stay back). Without either it resolves at once
+       with kind "". */
+    CSC.fault = function (point, explicit) {
+        var cfg = CSC.config();
+        var ms = typeof explicit === "number" && explicit > 0 ? explicit : 0;
+        var none = {kind: "", text: "", ms: 0};
+        var url;
+        if (!cfg.faultDay && !explicit) {
+            return Promise.resolve(none);
+        }
+        url = "/api/fault?point=" + encodeURIComponent(point) + "&ms=" + ms;
+        var asked = delayAsks.then(function () {
+            return CSC.request("GET", url).then(function (answer) {
+                return answer.ok ? {kind: answer.kind || "", text: answer.text || "", ms: answer.ms || 0} : none;
+            }, function () {
+                return none;
+            });
+        });
+        delayAsks = asked;
+        return asked;
+    };
+
+    /* An uncaught error of the page's script, thrown from a task of its own. */
+    CSC.throwLater = function (text) {
+        window.setTimeout(function () {
+            throw new Error(text);
+        }, 0);
+    };
+
+    /* The page `name` has opened (fault point "open:" + name): the alert (pageAlerts[name]) or
+       the uncaught error (scriptErrors[name]) of the scenario, or one drawn on a fault day. */
+    CSC.opened = function (name) {
+        var cfg = CSC.config();
+        var explicit = Object.prototype.hasOwnProperty.call(cfg.pageAlerts || {}, name) ||
+                       Object.prototype.hasOwnProperty.call(cfg.scriptErrors || {}, name);
+        return CSC.fault("open:" + name, explicit).then(function (fault) {
+            if (fault.kind === "alert") {
+                window.setTimeout(function () {
+                    window.alert(fault.text);
+                }, 0);
+            } else if (fault.kind === "scriptError") {
+                CSC.throwLater(fault.text);
+            }
+            return fault;
+        });
+    };
+
     /* Appends build() to parent, as late as the scenario's elementDelayMs[key] says (delay
        point "element:" + key). */
     CSC.delayed = function (parent, key, build) {
@@ -169,6 +220,9 @@
                 window.alert(data.mesaj || "Oturumunuz sonlanmıştır.");
                 window.location.href = "/";
                 throw new Error("session ended");
+            }
+            if (data._status >= 500) {
+                throw new Error("Sunucu hatası (" + data._status + ")");
             }
             return data;
         });

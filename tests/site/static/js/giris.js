@@ -107,7 +107,7 @@
     window.addEventListener("hashchange", showApplication);
 
     document.addEventListener("DOMContentLoaded", function () {
-        var tabs = document.querySelectorAll(".csc-login-tab"), i, alertText;
+        var tabs = document.querySelectorAll(".csc-login-tab"), i, alertText, errorText;
         showApplication();
         for (i = 0; i < tabs.length; i++) {
             tabs[i].addEventListener("click", function () {
@@ -119,6 +119,10 @@
             window.setTimeout(function () {
                 window.alert(alertText);
             }, 0);
+        }
+        errorText = document.body.getAttribute("data-script-error");
+        if (errorText) {
+            CSC.throwLater(errorText);
         }
     });
 }(window, document));

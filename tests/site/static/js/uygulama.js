@@ -111,15 +111,18 @@
 
     document.addEventListener("DOMContentLoaded", function () {
         var cfg = CSC.config();
-        var alerts = cfg.pageAlerts || {};
+        var fault = cfg.openFault || {};
         document.getElementById("gen__1006").appendChild(document.createTextNode(cfg.kullanici || ""));
         document.getElementById("gen__1010").addEventListener("click", logout);
         buildMenu();
         homePage();
-        if (alerts.uygulama) {
+        // The server decided, when it sent the page, what goes wrong as it opens.
+        if (fault.kind === "alert") {
             window.setTimeout(function () {
-                window.alert(alerts.uygulama);
+                window.alert(fault.text);
             }, 0);
+        } else if (fault.kind === "scriptError") {
+            CSC.throwLater(fault.text);
         }
     });
 }(window, document));

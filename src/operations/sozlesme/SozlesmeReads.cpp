@@ -1,4 +1,4 @@
-#include "operations/sozlesme/ContractReads.h"
+#include "operations/sozlesme/SozlesmeReads.h"
 
 #include "operations/sozlesme/SozlesmeStatements.h"
 

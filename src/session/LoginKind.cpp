@@ -1,4 +1,4 @@
-#include "session/Modes.h"
+#include "session/LoginKind.h"
 
 namespace etb {
 

@@ -1,10 +1,10 @@
-#include "operations/levha/VergiLevhasiBatch.h"
+#include "operations/levha/LevhaBatch.h"
 
 #include "operations/Documents.h"
 
 #include "browser/ChromScripts.h"
 #include "browser/ReadingView.h"
-#include "operations/levha/LevhaMenuRows.h"
+#include "operations/levha/LevhaMenuSteps.h"
 #include "operations/levha/LevhaState.h"
 #include "operations/levha/LevhaStatements.h"
 #include "runtime/Timing.h"
@@ -35,11 +35,11 @@ void companyFailed(Session& session, const QString& line, FailureKind kind = Fai
 }
 
 // The plate table: a table of the reading view holding the first header.
-Query plateTables() {
+Query levhaTables() {
     Query q;
     q.source = Source::ByTag;
     q.arg = QStringLiteral("TABLE");
-    q.any = {Rule{{Test{Prop::TextContent, Test::Contains, kPlateHeaders.first()}}}};
+    q.any = {Rule{{Test{Prop::TextContent, Test::Contains, kLevhaHeaders.first()}}}};
     return q;
 }
 
@@ -48,9 +48,9 @@ Query plateTables() {
 // or has failed. The naming fields are the company's, taken at the press: the company waits
 // from the click on, so a download started by an earlier press during the pause before it is
 // not taken for this one.
-void viewAndAwaitPlate(Session& session, const PlateNaming& naming, const QString& approvalCode) {
+void viewAndAwaitLevha(Session& session, const LevhaNaming& naming, const QString& approvalCode) {
     LevhaState& st = levhaState(session);
-    Waiter& waiter = session.s.waiter;
+    Waiter& waiter = session.services.waiter;
     // The "Görüntüle" button of the reading view (class "csc-button", the value or the id), as
     // the class-and-value click looks for it.
     const QString text = QStringLiteral("Görüntüle");
@@ -68,7 +68,7 @@ void viewAndAwaitPlate(Session& session, const PlateNaming& naming, const QStrin
         return;
     }
     const QString id = button->values.value(0);
-    session.s.ui.setActivePage(Page::TSChrom);
+    session.services.ui.setActivePage(Page::TSChrom);
     session.pr_SureBekle(Pause::ChromClick);
     // The acting view answers its own query at its own pace: it presses only once its page
     // shows the chosen plate.
@@ -82,7 +82,7 @@ void viewAndAwaitPlate(Session& session, const PlateNaming& naming, const QStrin
                                                               "belirmedi."));
         return;
     }
-    awaitPlate(session, naming);
+    awaitLevha(session, naming);
     session.driver.CodeStr = ChromScripts::clickByIdWhenCellShows(id, approvalCode);
     session.driver.runChromScript(session.driver.CodeStr);
     const qint32 start = waiter.now();
@@ -111,27 +111,36 @@ void viewAndAwaitPlate(Session& session, const PlateNaming& naming, const QStrin
 
 // Reads the answer to the company's query into MemVergiLevhasi. What stood on the page before
 // "TAMAM" was marked: the answer is a plate table that was not there (a previous company's
-// table, or its "Kayıt bulunamadı.", is never taken for this one's). False when no answer came
-// within its limit; nothing is read then.
+// table, or its "Kayıt bulunamadı.", is never taken for this one's). A table without plates is
+// the answer only once the page has stopped loading: the site shows its empty text while the
+// data request is still on the way. False when no answer came within its limit; nothing is
+// read then.
 bool readQueryAnswer(Session& session, const QString& klavuz) {
     LevhaState& st = levhaState(session);
     st.MemVergiLevhasi.clear();
-    Query answer = plateTables();
+    Query answer = levhaTables();
     answer.any.first().all.append(Test{Prop::Marked, Test::Equals, QString()});
     answer.limit = 1;
-    return session.s.waiter.waitFor(
-        QStringLiteral("BtnEVergiLevhasiClick: the answer to the plate query of %1 (a new plate table)").arg(klavuz),
+    RequestsSettle settle(Pause::EmptySettle);
+    return session.services.waiter.waitFor(
+        QStringLiteral("BtnEVergiLevhasiClick: the answer to the plate query of %1 (a new plate table with plates, or "
+                       "without them with the page's requests settled)")
+            .arg(klavuz),
         Pause::LevhaAnswerLimit, [&] {
-            if (session.s.web.query(answer).isEmpty())
+            if (session.services.web.query(answer).isEmpty()) {
+                settle.forget();
                 return false;
+            }
             st.MemVergiLevhasi.clear();
             pr_GetVergiLevhasiList(session);
-            return true;
+            if (!st.MemVergiLevhasi.isEmpty())
+                return true;
+            return settle.settled(session.services.web, session.services.waiter.now());
         });
 }
 
 // One company: the query form, its plates, the plate choice and "Görüntüle".
-CompanyEnd processCompany(Session& session, const PlateCompany& company, std::optional<int> wantedYear) {
+CompanyEnd processCompany(Session& session, const LevhaCompany& company, std::optional<int> wantedYear) {
     LevhaState& st = levhaState(session);
     SiteDriver& d = session.driver;
     const QString& klavuz = company.klavuz;
@@ -155,11 +164,11 @@ CompanyEnd processCompany(Session& session, const PlateCompany& company, std::op
     if (!numbers.query) {
         // Not queried: the plates the page still shows are the previous company's.
         session.pr_LogYaz(wrongNumberLine(klavuz));
-        session.pr_LogYaz(noPlateLine(klavuz));
+        session.pr_LogYaz(noLevhaLine(klavuz));
         return CompanyEnd::Next;
     }
     // What the page shows before the query is not its answer.
-    session.s.web.markAll(plateTables());
+    session.services.web.markAll(levhaTables());
     if (!d.fn_DegerleTikla(QStringLiteral("TAMAM"), kButton, true))
         return formGone(QStringLiteral("\"TAMAM\" düğmesi"));
     session.pr_SureBekle(Pause::LevhaStep);
@@ -170,13 +179,13 @@ CompanyEnd processCompany(Session& session, const PlateCompany& company, std::op
     session.pr_SureBekle(Pause::LevhaStep);
 
     // The plate of the wanted year, else the first one.
-    const PlateChoice choice = choosePlate(st.MemVergiLevhasi, wantedYear, klavuz);
+    const LevhaChoice choice = chooseLevha(st.MemVergiLevhasi, wantedYear, klavuz);
     for (const QString& line : choice.logLines)
         session.pr_LogYaz(line);
     // A plate whose approval time does not read may be the one wanted: the company is a
     // failure said in the closing message, not a company without plates.
     if (!choice.unreadable.isEmpty())
-        companyFailed(session, unreadablePlatesLine(klavuz, choice.unreadable));
+        companyFailed(session, unreadableLevhaLine(klavuz, choice.unreadable));
     if (choice.row >= 0) {
         levhaState(session).gVergiLevhasiYil = choice.year;
         levhaState(session).gVergiLevhasiTarih = choice.approvalTime;
@@ -193,22 +202,22 @@ CompanyEnd processCompany(Session& session, const PlateCompany& company, std::op
             return CompanyEnd::Next;
         }
         session.pr_SureBekle(Pause::LevhaStep);
-        viewAndAwaitPlate(session, PlateNaming{klavuz, choice.year, choice.approvalTime}, approvalCode);
+        viewAndAwaitLevha(session, LevhaNaming{klavuz, choice.year, choice.approvalTime}, approvalCode);
         pr_SekmeleriKapat(session);
     }
     if (st.MemVergiLevhasi.isEmpty())
-        session.pr_LogYaz(noPlateLine(klavuz));
+        session.pr_LogYaz(noLevhaLine(klavuz));
     return CompanyEnd::Next;
 }
 
 } // namespace
 
 void BtnEVergiLevhasiClick(Session& session) {
-    const IndicatorsRunning indicators(session.s.ui);
+    const IndicatorsRunning indicators(session.services.ui);
     LevhaState& st = levhaState(session);
     // However the run ends (login refused, a menu wait given up, an error), no company waits
     // any more and the form is closed: the batch never leaves a hidden tool behind.
-    const FormClosedAtEnd closeAtEnd(session.s.ui);
+    const FormClosedAtEnd closeAtEnd(session.services.ui);
     struct NobodyWaitsAtEnd {
         LevhaState& st;
         ~NobodyWaitsAtEnd() { st.awaited.reset(); }
@@ -219,21 +228,21 @@ void BtnEVergiLevhasiClick(Session& session) {
         return;
 
     // The plate page: the menu item, the entry, the entry again and its list item.
-    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::plateMenuItem()))
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::levhaMenuItem()))
         return;
-    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::plateInfoEntry()))
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::levhaInfoEntry()))
         return;
-    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::plateInfoEntryAgain()))
+    if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::levhaInfoEntryAgain()))
         return;
     session.driver.pr_AltMenuTikla(QStringLiteral("Vergi Levhası Bilgileri"));
     session.pr_SureBekle(Pause::LevhaStep);
-    session.s.ui.setActivePage(Page::TSChrom);
+    session.services.ui.setActivePage(Page::TSChrom);
 
     // The companies of the key list.
     levhaState(session).gEVergiLevhasiIndirilenFirmaListesi.clear();
     st.failures.clear();
     const CompanyListQuery companyQuery = QFirmalarListesi(runState(session).gKlavuzListesi());
-    const QVector<PlateCompany> companies = plateCompanies(session.s.db.read(companyQuery.statement, {}));
+    const QVector<LevhaCompany> companies = levhaCompanies(session.services.db.read(companyQuery.statement, {}));
     if (companies.isEmpty()) {
         session.pr_LogYaz(emptyCompanyListLine(companyQuery.text));
         return;
@@ -246,10 +255,10 @@ void BtnEVergiLevhasiClick(Session& session) {
     {
         // The form is hidden for the batch: a small window shows which company it is at,
         // until the last one is done.
-        BatchProgress progress(session.s.progress, int(companies.size()));
+        BatchProgress progress(session.services.progress, int(companies.size()));
         for (int i = 0; i < companies.size(); ++i) {
-            session.s.waiter.pumpOnce(0);
-            const PlateCompany& company = companies.at(i);
+            session.services.waiter.pumpOnce(0);
+            const LevhaCompany& company = companies.at(i);
             progress.at(i + 1, company.klavuz);
             runState(session).atCompany(company.klavuz);
             session.pr_LogYaz(companyStartLine(company.klavuz));
@@ -272,41 +281,41 @@ void BtnEVergiLevhasiClick(Session& session) {
 
     const QString message = closingMessage(levhaState(session).gEVergiLevhasiIndirilenFirmaListesi, st.failures);
     if (!message.isEmpty())
-        session.s.dialogs.plainMessage(message);
+        session.services.dialogs.plainMessage(message);
 }
 
 bool pr_GetVergiLevhasiList(Session& session) {
     LevhaState& st = levhaState(session);
-    Waiter& waiter = session.s.waiter;
+    Waiter& waiter = session.services.waiter;
     TableReader reader;
-    reader.rule = plateCellRule();
+    reader.rule = levhaCellRule();
     reader.pumpPerTable = true;
-    bool plateTableFound = false;
-    reader.takeOver = [&st, &waiter, &plateTableFound](const TextMatrix& grid) {
-        plateTableFound = plateTableFound || isPlateTable(grid);
-        st.MemVergiLevhasi += plateRows(grid, [&waiter] { waiter.pumpOnce(0); });
+    bool levhaTableFound = false;
+    reader.takeOver = [&st, &waiter, &levhaTableFound](const TextMatrix& grid) {
+        levhaTableFound = levhaTableFound || isLevhaTable(grid);
+        st.MemVergiLevhasi += levhaRows(grid, [&waiter] { waiter.pumpOnce(0); });
     };
     session.driver.pr_TablolariTara(reader);
-    return plateTableFound;
+    return levhaTableFound;
 }
 
 void pr_SekmeleriKapat(Session& session) {
     Query all;
     all.source = Source::ByClass;
     all.arg = QStringLiteral("csc-tab-close");
-    const qsizetype count = session.s.web.query(all).size();
+    const qsizetype count = session.services.web.query(all).size();
     Query first = all;
     first.limit = 1;
     for (qsizetype i = 0; i < count; ++i) {
-        const QVector<Element> now = session.s.web.query(first);
+        const QVector<Element> now = session.services.web.query(first);
         if (!now.isEmpty())
-            session.s.web.click(now.first());
+            session.services.web.click(now.first());
         session.driver.CodeStr = ChromScripts::tabClose();
         session.driver.runChromScript(session.driver.CodeStr);
     }
 }
 
-bool plateDownload(Session& session, const QUrl& url, const QString& suggestedName) {
+bool levhaDownload(Session& session, const QUrl& url, const QString& suggestedName) {
     if (!levhaState(session).gEVergiLevhasi)
         return false;
     LevhaState& st = levhaState(session);
@@ -314,14 +323,14 @@ bool plateDownload(Session& session, const QUrl& url, const QString& suggestedNa
         session.pr_LogYaz(QStringLiteral("Beklenmeyen vergi levhası indirmesi yok sayıldı: ") + suggestedName);
         return true;
     }
-    const PlateNaming naming = *st.awaited;
+    const LevhaNaming naming = *st.awaited;
     st.awaited.reset();
     st.downloadArrived = true;
     const quint64 presses = st.presses;
     Session* s = &session;
     const QString address = url.toString(QUrl::FullyEncoded);
     session.post([s, naming, address, suggestedName, presses] {
-        fetchPlate(*s, naming, address, suggestedName);
+        fetchLevha(*s, naming, address, suggestedName);
         LevhaState& now = levhaState(*s);
         if (now.presses == presses)
             now.saveEnded = true;
@@ -329,12 +338,12 @@ bool plateDownload(Session& session, const QUrl& url, const QString& suggestedNa
     return true;
 }
 
-bool fetchPlate(Session& session, const PlateNaming& naming, const QString& address,
+bool fetchLevha(Session& session, const LevhaNaming& naming, const QString& address,
                 const QString& suggestedName) {
     QByteArray body;
-    QString reason = fetchDocument(session.s.http, address, &body);
+    QString reason = fetchDocument(session.services.http, address, &body);
     if (reason.isEmpty())
-        reason = savePlate(runState(session).gAnaDizin(), naming, body);
+        reason = saveLevha(runState(session).gAnaDizin(), naming, body);
     // The lines every downloaded document gets, then the name the site suggested.
     if (!reason.isEmpty()) {
         session.pr_LogYaz(documentFailedLine(suggestedName, reason));
@@ -342,8 +351,8 @@ bool fetchPlate(Session& session, const PlateNaming& naming, const QString& addr
         levhaState(session).failures << naming.klavuz + QStringLiteral(" Vergi levhası indirilemedi: ") + reason;
         return false;
     }
-    const QString name = platePaths(runState(session).gAnaDizin(), naming).fileName;
-    levhaState(session).gEVergiLevhasiIndirilenFirmaListesi << downloadedPlateLine(naming.klavuz, naming.year);
+    const QString name = levhaPaths(runState(session).gAnaDizin(), naming).fileName;
+    levhaState(session).gEVergiLevhasiIndirilenFirmaListesi << downloadedLevhaLine(naming.klavuz, naming.year);
     session.pr_LogYaz(documentSavedLine(name));
     session.pr_LogYaz(suggestedName);
     return true;

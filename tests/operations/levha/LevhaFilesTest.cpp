@@ -1,6 +1,6 @@
 // The two saved copies of a plate: their names and folders under the data root, folders made
 // when missing, and a key that cannot lead a copy out of its folder.
-#include "operations/levha/PlateFiles.h"
+#include "operations/levha/LevhaFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +30,8 @@ TEST(LevhaFiles, NamesAndFoldersUnderTheDataRoot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.klavuz);
-        const PlatePaths y =
-            platePaths("/veri/", {QString::fromUtf8(c.klavuz), "2019", "12.03.2019 10:15:30"});
+        const LevhaPaths y =
+            levhaPaths("/veri/", {QString::fromUtf8(c.klavuz), "2019", "12.03.2019 10:15:30"});
         EXPECT_EQ(y.fileName, QString::fromUtf8(c.name));
         EXPECT_EQ(y.firstFile, "/veri/eVergi_Levhaları/" + y.fileName);
         EXPECT_EQ(y.secondFile,
@@ -43,18 +43,18 @@ TEST(LevhaFiles, BothCopiesAreWrittenAndMissingFoldersMade) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString root = dir.path() + "/";
-    const PlateNaming a{"00123", "2019", "12.03.2019 10:15:30"};
-    const PlatePaths y = platePaths(root, a);
+    const LevhaNaming a{"00123", "2019", "12.03.2019 10:15:30"};
+    const LevhaPaths y = levhaPaths(root, a);
 
     // Neither "eVergi_Levhaları" nor the company's folders exist yet.
-    EXPECT_EQ(savePlate(root, a, "%PDF-1 levha"), "");
+    EXPECT_EQ(saveLevha(root, a, "%PDF-1 levha"), "");
     EXPECT_EQ(contents(y.firstFile), "%PDF-1 levha");
     EXPECT_EQ(contents(y.secondFile), "%PDF-1 levha");
 
     // A second plate of the same company: both folders are there now.
-    const PlateNaming b{"00123", "2018", "11.02.2018 09:00:00"};
-    EXPECT_EQ(savePlate(root, b, "%PDF-1 ikinci"), "");
-    EXPECT_EQ(contents(platePaths(root, b).secondFile), "%PDF-1 ikinci");
+    const LevhaNaming b{"00123", "2018", "11.02.2018 09:00:00"};
+    EXPECT_EQ(saveLevha(root, b, "%PDF-1 ikinci"), "");
+    EXPECT_EQ(contents(levhaPaths(root, b).secondFile), "%PDF-1 ikinci");
     EXPECT_EQ(QDir(y.firstFolder).entryList(QDir::Files).size(), 2);
 }
 
@@ -62,8 +62,8 @@ TEST(LevhaFiles, AFolderThatCannotBeMadeIsTheAnswerAndAnEarlierCopyStays) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString root = dir.path() + "/";
-    const PlateNaming a{"00123", "2019", "12.03.2019 10:15:30"};
-    const PlatePaths y = platePaths(root, a);
+    const LevhaNaming a{"00123", "2019", "12.03.2019 10:15:30"};
+    const LevhaPaths y = levhaPaths(root, a);
     struct Case {
         const char* blocker;      // a plain file where a folder is needed
         bool firstCopyWritten;
@@ -75,7 +75,7 @@ TEST(LevhaFiles, AFolderThatCannotBeMadeIsTheAnswerAndAnEarlierCopyStays) {
         QFile blocker(root + QString::fromUtf8(c.blocker));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const QString why = savePlate(root, a, "%PDF-1 levha");
+        const QString why = saveLevha(root, a, "%PDF-1 levha");
         EXPECT_TRUE(why.startsWith("Klasör oluşturulamadı: ")) << why.toStdString();
         EXPECT_EQ(QFile::exists(y.firstFile), c.firstCopyWritten);
         EXPECT_FALSE(QFile::exists(y.secondFile));

@@ -1,7 +1,7 @@
 // The plate table of one company read into plates, and the plate chosen from them: the
 // tax-plate cell rule, the approval times in the site's own format, the wanted year, the
 // company's numbers in the query form.
-#include "operations/levha/VergiLevhasiList.h"
+#include "operations/levha/LevhaList.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ RawRow header() {
     return {text("Onay Kodu"), text("Vergi Dairesi"), text("Vergi Türü"), text("Onay Zamanı"), text("Seç")};
 }
 
-VergiLevhasiRow plate(const QString& kod, const QString& approval, const QString& buton) {
+LevhaRecord plate(const QString& kod, const QString& approval, const QString& buton) {
     return {kod, QStringLiteral("Kadıköy V.D."), QStringLiteral("Gelir Vergisi"), approval, buton};
 }
 
@@ -39,26 +39,26 @@ TEST(LevhaTable, Cell4GivesTheButtonIdAndLaterCellsShiftRight) {
                   plateRow("A2", "13/03/2019 10:15:30", text("yok")),
                   {text("A3"), RawCell{false, {}, {}}, text("Gelir"), text("14/03/2019 08:00:00"), button("gen__20124")}};
     TextMatrix grid;
-    copyPlateTable(table, grid);
+    copyLevhaTable(table, grid);
     ASSERT_EQ(grid.rowCount(), 4);
     EXPECT_EQ(grid.colCount(), 5);
-    EXPECT_TRUE(isPlateTable(grid));
+    EXPECT_TRUE(isLevhaTable(grid));
     EXPECT_EQ(grid.cell(4, 0), "Ekleme");  // the header row too: no button, then its text
     EXPECT_EQ(grid.cell(0, 0), "Onay Kodu");
     EXPECT_EQ(grid.cell(4, 1), "gen__20104");
     EXPECT_EQ(grid.cell(4, 2), "Ekleme");
     EXPECT_EQ(grid.cell(1, 3), " ");
     EXPECT_EQ(grid.cell(4, 3), "gen__20124");
-    EXPECT_EQ(plateHtmlColumns(), QVector<int>{4});
+    EXPECT_EQ(levhaHtmlColumns(), QVector<int>{4});
 
     // A wider row widens the matrix: the text of cell 4 then stands in column 5.
     table.rows[1].append(text("ek"));
-    copyPlateTable(table, grid);
+    copyLevhaTable(table, grid);
     EXPECT_EQ(grid.colCount(), 6);
     EXPECT_EQ(grid.cell(4, 1), "gen__20104");
     EXPECT_EQ(grid.cell(5, 1), " ");
 
-    const QVector<VergiLevhasiRow> rows = plateRows(grid);
+    const QVector<LevhaRecord> rows = levhaRows(grid);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows.at(0).OnayKodu, "A1");
     EXPECT_EQ(rows.at(0).VergiDairesi, "Kadıköy V.D.");
@@ -94,9 +94,9 @@ TEST(LevhaTable, OnlyThePlateTableGivesPlatesUpToTheEndMarker) {
         RawTable table;
         table.rows = c.rows;
         TextMatrix grid;
-        copyPlateTable(table, grid);
+        copyLevhaTable(table, grid);
         int looked = 0;
-        EXPECT_EQ(plateRows(grid, [&] { ++looked; }).size(), c.plates);
+        EXPECT_EQ(levhaRows(grid, [&] { ++looked; }).size(), c.plates);
         EXPECT_LE(looked, std::max(0, int(c.rows.size()) - 1));
     }
 
@@ -105,8 +105,8 @@ TEST(LevhaTable, OnlyThePlateTableGivesPlatesUpToTheEndMarker) {
     table.rows = {header(), {text(QString(80, 'K')), text(QString(300, 'D')), text(QString(300, 'T')),
                              text(QString(80, 'Z')), button(QString(80, 'b'))}};
     TextMatrix grid;
-    copyPlateTable(table, grid);
-    const VergiLevhasiRow r = plateRows(grid).value(0);
+    copyLevhaTable(table, grid);
+    const LevhaRecord r = levhaRows(grid).value(0);
     EXPECT_EQ(r.OnayKodu.size(), 50);
     EXPECT_EQ(r.VergiDairesi.size(), 250);
     EXPECT_EQ(r.VergiTuru.size(), 200);
@@ -157,12 +157,12 @@ TEST(LevhaChoice, ApprovalTimesReadInTheSitesFormatWhateverTheLocale) {
 }
 
 TEST(LevhaChoice, TheWantedYearsPlateOrTheFirstUsableRowAndBadRowsArePassedOver) {
-    const QVector<VergiLevhasiRow> years = {plate("K17", "10/01/2017 09:00:00", "gen__20104"),
+    const QVector<LevhaRecord> years = {plate("K17", "10/01/2017 09:00:00", "gen__20104"),
                                             plate("K18", "11/02/2018 10:15:30", "gen__20114"),
                                             plate("K19", "12/03/2019 11:30:00", "gen__20124")};
     struct Case {
         const char* name;
-        QVector<VergiLevhasiRow> rows;
+        QVector<LevhaRecord> rows;
         std::optional<int> wanted;
         int row;
         const char* year;
@@ -189,7 +189,7 @@ TEST(LevhaChoice, TheWantedYearsPlateOrTheFirstUsableRowAndBadRowsArePassedOver)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PlateChoice s = choosePlate(c.rows, c.wanted, QStringLiteral("00123"));
+        const LevhaChoice s = chooseLevha(c.rows, c.wanted, QStringLiteral("00123"));
         EXPECT_EQ(s.row, c.row);
         EXPECT_EQ(s.ButonName, c.row >= 0 ? c.rows.at(c.row).ButonName : QString());
         EXPECT_EQ(s.year, QString::fromUtf8(c.year));
@@ -231,14 +231,14 @@ TEST(LevhaNumbers, TheLengthRulesFillTheFieldsAndDecideTheQuery) {
 
 TEST(LevhaTexts, LinesAndTheClosingMessage) {
     EXPECT_EQ(wrongNumberLine("00123"), "00123 Vergi no veya TCKN bilgisi hatalı kontrol ediniz");
-    EXPECT_EQ(noPlateLine("00123"), "00123 Vergi levhası bulunamadı");
-    EXPECT_EQ(closingMessage({downloadedPlateLine("00123", "2018"), downloadedPlateLine("00124", "2019")}),
+    EXPECT_EQ(noLevhaLine("00123"), "00123 Vergi levhası bulunamadı");
+    EXPECT_EQ(closingMessage({downloadedLevhaLine("00123", "2018"), downloadedLevhaLine("00124", "2019")}),
               "00123 Vergi Levhası Onay Yılı 2018\n00124 Vergi Levhası Onay Yılı 2019\n"
               "Firmalarına ait Vergi levhaları indirilmiştir.");
     EXPECT_EQ(closingMessage({}), "");
     // Plates that could not be had follow, under their heading; alone when none was saved.
     const QStringList failed{"00125 Vergi levhası indirilemedi: belge beklenen sürede gelmedi."};
-    EXPECT_EQ(closingMessage({downloadedPlateLine("00123", "2018")}, failed),
+    EXPECT_EQ(closingMessage({downloadedLevhaLine("00123", "2018")}, failed),
               "00123 Vergi Levhası Onay Yılı 2018\nFirmalarına ait Vergi levhaları indirilmiştir.\n\n"
               "Vergi levhası alınamayan firmalar:\n00125 Vergi levhası indirilemedi: belge beklenen sürede gelmedi.");
     EXPECT_EQ(closingMessage({}, failed),

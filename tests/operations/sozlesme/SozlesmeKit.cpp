@@ -1,4 +1,4 @@
-#include "operations/sozlesme/ContractKit.h"
+#include "operations/sozlesme/SozlesmeKit.h"
 
 namespace contractkit {
 

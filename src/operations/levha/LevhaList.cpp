@@ -1,4 +1,4 @@
-#include "operations/levha/VergiLevhasiList.h"
+#include "operations/levha/LevhaList.h"
 
 #include "browser/TableReading.h"
 
@@ -22,14 +22,14 @@ QString trimmedText(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-QString plateButtonId(const QString& html) {
+QString levhaButtonId(const QString& html) {
     static const QStringList markers{QStringLiteral("class=\"csc-mini-button\"")};
     return fn_HucredenIdAl(html, markers, QStringLiteral("\" style="));
 }
 
 } // namespace
 
-VergiLevhasiRow VergiLevhasiRow::fitted(VergiLevhasiRow row) {
+LevhaRecord LevhaRecord::fitted(LevhaRecord row) {
     row.OnayKodu.truncate(50);
     row.VergiDairesi.truncate(250);
     row.VergiTuru.truncate(200);
@@ -38,44 +38,44 @@ VergiLevhasiRow VergiLevhasiRow::fitted(VergiLevhasiRow row) {
     return row;
 }
 
-const CellRule& plateCellRule() {
+const CellRule& levhaCellRule() {
     static const CellRule rule{{kButtonColumn}, [](TextMatrix& grid, int row, int col, const RawCell& cell) {
                                    if (col == kButtonColumn)
-                                       grid.append(row, plateButtonId(cell.html));
+                                       grid.append(row, levhaButtonId(cell.html));
                                    grid.append(row, cell.text);
                                }};
     return rule;
 }
 
-QVector<int> plateHtmlColumns() { return plateCellRule().htmlColumns; }
+QVector<int> levhaHtmlColumns() { return levhaCellRule().htmlColumns; }
 
-void copyPlateRow(const RawRow& cells, TextMatrix& grid, int row) {
-    pr_SatirGrideAktar(cells, grid, row, plateCellRule());
+void copyLevhaRow(const RawRow& cells, TextMatrix& grid, int row) {
+    pr_SatirGrideAktar(cells, grid, row, levhaCellRule());
 }
 
-void copyPlateTable(const RawTable& table, TextMatrix& grid) {
-    pr_TabloGrideAktar(table, grid, plateCellRule());
+void copyLevhaTable(const RawTable& table, TextMatrix& grid) {
+    pr_TabloGrideAktar(table, grid, levhaCellRule());
 }
 
-bool isPlateTable(const TextMatrix& grid) {
+bool isLevhaTable(const TextMatrix& grid) {
     if (grid.rowCount() < 1)
         return false;
-    for (int col = 0; col < kPlateHeaders.size(); ++col)
-        if (grid.cell(col, 0) != kPlateHeaders.at(col))
+    for (int col = 0; col < kLevhaHeaders.size(); ++col)
+        if (grid.cell(col, 0) != kLevhaHeaders.at(col))
             return false;
     return true;
 }
 
-QVector<VergiLevhasiRow> plateRows(const TextMatrix& grid, const std::function<void()>& beforeEachRow) {
-    QVector<VergiLevhasiRow> rows;
-    if (!isPlateTable(grid))
+QVector<LevhaRecord> levhaRows(const TextMatrix& grid, const std::function<void()>& beforeEachRow) {
+    QVector<LevhaRecord> rows;
+    if (!isLevhaTable(grid))
         return rows;
     for (int r = 1; r < grid.rowCount(); ++r) {
         if (beforeEachRow)
             beforeEachRow();
         if (grid.cell(0, r) == kKayitBulunamadi)
             break;
-        rows.append(VergiLevhasiRow::fitted(
+        rows.append(LevhaRecord::fitted(
             {grid.cell(0, r), grid.cell(1, r), grid.cell(2, r), grid.cell(3, r), grid.cell(kButtonColumn, r)}));
     }
     return rows;
@@ -105,10 +105,10 @@ std::optional<int> readWantedYear(const QString& gPosDonemYil) {
     return text.toInt();
 }
 
-PlateChoice choosePlate(const QVector<VergiLevhasiRow>& rows, std::optional<int> wantedYear, const QString& klavuz) {
-    PlateChoice choice;
+LevhaChoice chooseLevha(const QVector<LevhaRecord>& rows, std::optional<int> wantedYear, const QString& klavuz) {
+    LevhaChoice choice;
     for (int i = 0; i < rows.size(); ++i) {
-        const VergiLevhasiRow& row = rows.at(i);
+        const LevhaRecord& row = rows.at(i);
         const std::optional<ApprovalTime> approval = readApprovalTime(row.OnayZamani);
         if (!approval) {
             choice.logLines << klavuz + QStringLiteral(" onay zamanı okunamayan vergi levhası atlandı: ") + row.OnayKodu +
@@ -154,11 +154,11 @@ QString wrongNumberLine(const QString& klavuz) {
     return klavuz + QStringLiteral(" Vergi no veya TCKN bilgisi hatalı kontrol ediniz");
 }
 
-QString noPlateLine(const QString& klavuz) { return klavuz + QStringLiteral(" Vergi levhası bulunamadı"); }
+QString noLevhaLine(const QString& klavuz) { return klavuz + QStringLiteral(" Vergi levhası bulunamadı"); }
 
 QString companyDoneLine(const QString& klavuz) { return klavuz + QStringLiteral(" işleri bitti"); }
 
-QString downloadedPlateLine(const QString& klavuz, const QString& year) {
+QString downloadedLevhaLine(const QString& klavuz, const QString& year) {
     return klavuz + QStringLiteral(" Vergi Levhası Onay Yılı ") + year;
 }
 
@@ -172,7 +172,7 @@ QString noAnswerLine(const QString& klavuz) {
                                    "bu firmanın vergi levhası alınamadı.");
 }
 
-QString unreadablePlatesLine(const QString& klavuz, const QStringList& approvalCodes) {
+QString unreadableLevhaLine(const QString& klavuz, const QStringList& approvalCodes) {
     return klavuz + QStringLiteral(" Vergi levhasının onay zamanı okunamadı: ") + approvalCodes.join(QStringLiteral(", "));
 }
 

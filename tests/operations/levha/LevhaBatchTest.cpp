@@ -37,7 +37,7 @@ double scale(double fallback = 0.05) {
 }
 
 // Sets a key on plate p of taxpayer m.
-void setPlateKey(QJsonObject& levha, int m, int p, const QString& key, const QJsonValue& value) {
+void setLevhaKey(QJsonObject& levha, int m, int p, const QString& key, const QJsonValue& value) {
     QJsonArray mukellefler = levha.value(QStringLiteral("mukellefler")).toArray();
     QJsonObject mukellef = mukellefler.at(m).toObject();
     QJsonArray levhalar = mukellef.value(QStringLiteral("levhalar")).toArray();
@@ -61,6 +61,7 @@ struct Outcome {
     QStringList evidence;       // the failed run's evidence files under the data root
     QStringList progress;       // the progress window's texts while it showed, in order
     bool progressShownAtEnd = true;
+    int heldEmpty = 0;          // plate tables the site showed empty while their query was out
 };
 
 // The tool's progress window.
@@ -138,6 +139,10 @@ Outcome runBatch(ToolRun& run, const QString& keys, const QString& year) {
             out.queries << e;
         else if (kind == QStringLiteral("document") && e.value(QStringLiteral("status")).toInt() == 200)
             out.documents << e.value(QStringLiteral("key")).toString();
+        else if (kind == QStringLiteral("fault") &&
+                 e.value(QStringLiteral("faultKind")).toString() == QStringLiteral("emptyWhileLoading") &&
+                 e.value(QStringLiteral("point")).toString() == QStringLiteral("list:levha"))
+            ++out.heldEmpty;
     }
     return out;
 }
@@ -166,7 +171,7 @@ QStringList tree(const QVector<QPair<QString, QString>>& plates) {
 }
 
 // The bytes the site hands out for a plate (by its approval code).
-QByteArray sitePlate(ToolRun& run, const QString& approvalCode) {
+QByteArray siteLevha(ToolRun& run, const QString& approvalCode) {
     for (const QJsonValue& v : run.site.state().value(QStringLiteral("levha")).toArray()) {
         const QJsonObject o = v.toObject();
         if (o.value(QStringLiteral("onayKodu")).toString() == approvalCode) {
@@ -228,12 +233,12 @@ struct BatchCase {
 
 void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
 
-class VergiLevhasiBatch : public ::testing::TestWithParam<BatchCase> {};
+class LevhaBatch : public ::testing::TestWithParam<BatchCase> {};
 
-TEST_P(VergiLevhasiBatch, Runs) {
+TEST_P(LevhaBatch, Runs) {
     const BatchCase& c = GetParam();
     ToolRun run(scale());
-    ASSERT_TRUE(run.startSite(plateScenario(c.site))) << str(run.site.errorString());
+    ASSERT_TRUE(run.startSite(levhaScenario(c.site))) << str(run.site.errorString());
     ASSERT_TRUE(addCompanies(run.generalDb(), kCompanies));
     const Outcome out = runBatch(run, QString::fromUtf8(c.keys), QString::fromUtf8(c.year));
     ASSERT_TRUE(out.closed) << str(out.log.join(QLatin1Char('\n')));
@@ -263,6 +268,12 @@ TEST_P(VergiLevhasiBatch, Runs) {
     // ends.
     EXPECT_EQ(out.progress, c.progress);
     EXPECT_FALSE(out.progressShownAtEnd);
+
+    // A site meant to show each plate table empty while its query is out did so, for every
+    // query of the reading view at least.
+    if (run.scenario.value(QStringLiteral("levha")).toObject().value(QStringLiteral("emptyWhileLoadingMs")).toInt() > 0) {
+        EXPECT_GE(out.heldEmpty, c.queries.size());
+    }
 }
 
 const QString kEmptyStatement = QStringLiteral(
@@ -270,7 +281,7 @@ const QString kEmptyStatement = QStringLiteral(
     "where subeno = 1\nand klavuz in ('')");
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, VergiLevhasiBatch,
+    Cases, LevhaBatch,
     ::testing::Values(
         // Three keys: two plates saved (the missing plate folders made), one company without.
         BatchCase{"threeKeys", "10|11|12", "2019", {},
@@ -313,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
         // and the company is among the failures of the closing message (the row passed over may
         // have been the plate wanted).
         BatchCase{"unreadableApprovalTime", "10|11", "2018",
-                  [](QJsonObject& l) { setPlateKey(l, 0, 1, QStringLiteral("onayZamani"), QStringLiteral("2018-05-02")); },
+                  [](QJsonObject& l) { setLevhaKey(l, 0, 1, QStringLiteral("onayZamani"), QStringLiteral("2018-05-02")); },
                   {"10 onay zamanı okunamayan vergi levhası atlandı: VL2018A0005678 (\"2018-05-02\")", "10 işleri bitti",
                    "11 işleri bitti"},
                   {},
@@ -326,9 +337,9 @@ INSTANTIATE_TEST_SUITE_P(
         // not end in silence, and the company is never taken for one without plates.
         BatchCase{"everyApprovalTimeUnreadable", "10", "2019",
                   [](QJsonObject& l) {
-                      setPlateKey(l, 0, 0, QStringLiteral("onayZamani"), QStringLiteral("2017-05-15"));
-                      setPlateKey(l, 0, 1, QStringLiteral("onayZamani"), QStringLiteral("2018-05-02"));
-                      setPlateKey(l, 0, 2, QStringLiteral("onayZamani"), QStringLiteral("2019-03-12"));
+                      setLevhaKey(l, 0, 0, QStringLiteral("onayZamani"), QStringLiteral("2017-05-15"));
+                      setLevhaKey(l, 0, 1, QStringLiteral("onayZamani"), QStringLiteral("2018-05-02"));
+                      setLevhaKey(l, 0, 2, QStringLiteral("onayZamani"), QStringLiteral("2019-03-12"));
                   },
                   {"10 onay zamanı okunamayan vergi levhası atlandı: VL2017A0001234 (\"2017-05-15\")",
                    "10 onay zamanı okunamayan vergi levhası atlandı: VL2019A0009012 (\"2019-03-12\")", "10 işleri bitti"},
@@ -396,6 +407,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "vergi levhası alınamadı.",
                    "11 Vergi levhası sorgusunun cevabı (vergi levhası tablosu) beklenen sürede gelmedi; bu firmanın "
                    "vergi levhası alınamadı."}},
+        // A bad day: each plate table shows "Kayıt bulunamadı." while its query is still out,
+        // then the plates. A company with plates is never taken for one without them; the
+        // company that has none is still said to have none once its query has answered.
+        BatchCase{"queryStillLoading", "10|11|12", "2019",
+                  [](QJsonObject& l) { l.insert(QStringLiteral("emptyWhileLoadingMs"), 1500); },
+                  {"10 işleri başlıyor", "10 işleri bitti", "11 işleri başlıyor", "11 işleri bitti",
+                   "12 işleri başlıyor", "12 Vergi levhası bulunamadı", "12 işleri bitti"},
+                  {"10 Vergi levhası bulunamadı", "11 Vergi levhası bulunamadı"},
+                  {{"10", "2019_10_Vergi_Levhası_12_03_2019_10_15_30.pdf"}, {"11", "2019_11" + kAyse}},
+                  {"10 Vergi Levhası Onay Yılı 2019", "11 Vergi Levhası Onay Yılı 2019"},
+                  {{"1234567890", ""}, {"2234567890", "12345678901"}, {"3234567890", ""}},
+                  {"1 / 3 — 10", "2 / 3 — 11", "3 / 3 — 12"}},
         // A company without plates leaves "Kayıt bulunamadı." on the page; the next company's
         // answer comes after the batch's first read. The text that stood before its "TAMAM" is
         // not its answer: it gets its own plate.
@@ -411,9 +434,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A batch whose second company never answers keeps its evidence under the run's own company
 // (argument 8), not under the listed company it was at; the failure names that one.
-TEST(VergiLevhasiBatchEvidence, IsTheRunsOwnCompanysAndNamesTheListedOneThatFailed) {
+TEST(LevhaBatchEvidence, IsTheRunsOwnCompanysAndNamesTheListedOneThatFailed) {
     ToolRun run(scale());
-    ASSERT_TRUE(run.startSite(plateScenario([](QJsonObject& l) {
+    ASSERT_TRUE(run.startSite(levhaScenario([](QJsonObject& l) {
         l.insert(QStringLiteral("queryDelaysMs"), QJsonArray{0, 0, 600000, 600000});
     }))) << str(run.site.errorString());
     ASSERT_TRUE(addCompanies(run.generalDb(), kCompanies));
@@ -433,13 +456,13 @@ TEST(VergiLevhasiBatchEvidence, IsTheRunsOwnCompanysAndNamesTheListedOneThatFail
 
 // A plate that comes after its company's limit is dropped, never filed under the next
 // company; the next company gets its own plate.
-TEST(VergiLevhasiBatchLate, SlowPlateDoesNotLandUnderTheNextCompany) {
+TEST(LevhaBatchLate, SlowPlateDoesNotLandUnderTheNextCompany) {
     const double s = scale(0.1);
     ToolRun run(s);
     // Past the first company's limit, well before the next company's "Görüntüle".
     const int delay = int(60000 * s) + int(7000 * s);
-    ASSERT_TRUE(run.startSite(plateScenario([delay](QJsonObject& l) {
-        setPlateKey(l, 0, 1, QStringLiteral("downloadDelayMs"), delay);
+    ASSERT_TRUE(run.startSite(levhaScenario([delay](QJsonObject& l) {
+        setLevhaKey(l, 0, 1, QStringLiteral("downloadDelayMs"), delay);
     }))) << str(run.site.errorString());
     ASSERT_TRUE(addCompanies(run.generalDb(), kCompanies));
     const Outcome out = runBatch(run, QStringLiteral("10|11"), QStringLiteral("2018"));
@@ -450,7 +473,7 @@ TEST(VergiLevhasiBatchLate, SlowPlateDoesNotLandUnderTheNextCompany) {
                                   "11 işleri başlıyor"}));
     EXPECT_TRUE(out.log.contains("Beklenmeyen vergi levhası indirmesi yok sayıldı: VergiLevhasi_VL2018A0005678.pdf"))
         << str(log);
-    EXPECT_EQ(fileBytes(run.dataDir() + copies("11", "2019_11" + kAyse).at(1)), sitePlate(run, "VL2019B0000042"));
+    EXPECT_EQ(fileBytes(run.dataDir() + copies("11", "2019_11" + kAyse).at(1)), siteLevha(run, "VL2019B0000042"));
     ASSERT_EQ(out.dialogs.size(), 1);
     EXPECT_EQ(out.dialogs[0].text, closingMessage({"11 Vergi Levhası Onay Yılı 2019"},
                                                   {"10 Vergi levhası indirilemedi: belge beklenen sürede gelmedi."}));
@@ -459,9 +482,9 @@ TEST(VergiLevhasiBatchLate, SlowPlateDoesNotLandUnderTheNextCompany) {
 // A plate that arrives but cannot be saved (a file stands where the plates' folder goes) is
 // logged as every failed document is, with the name the site suggested after it, and named in
 // the closing message.
-TEST(VergiLevhasiBatchSave, APlateThatCannotBeSavedIsLoggedAsEveryDocument) {
+TEST(LevhaBatchSave, APlateThatCannotBeSavedIsLoggedAsEveryDocument) {
     ToolRun run(scale());
-    ASSERT_TRUE(run.startSite(plateScenario({}))) << str(run.site.errorString());
+    ASSERT_TRUE(run.startSite(levhaScenario({}))) << str(run.site.errorString());
     ASSERT_TRUE(addCompanies(run.generalDb(), kCompanies));
     ASSERT_TRUE(QDir().mkpath(run.dataDir()));
     QFile blocker(run.dataDir() + QStringLiteral("eVergi_Levhaları"));
@@ -481,9 +504,9 @@ TEST(VergiLevhasiBatchSave, APlateThatCannotBeSavedIsLoggedAsEveryDocument) {
 
 // A menu item that never comes within its limit ends the batch aloud: the log line and the
 // message name what was awaited; no company is queried.
-TEST(VergiLevhasiBatchMenu, AMenuItemThatNeverComesIsSaidAloud) {
+TEST(LevhaBatchMenu, AMenuItemThatNeverComesIsSaidAloud) {
     ToolRun run(scale());
-    QJsonObject scenario = plateScenario({});
+    QJsonObject scenario = levhaScenario({});
     scenario.insert(QStringLiteral("menuDelayMs"), QJsonObject{{QStringLiteral("E-Vergi Levhası"), 600000}});
     ASSERT_TRUE(run.startSite(scenario)) << str(run.site.errorString());
     ASSERT_TRUE(addCompanies(run.generalDb(), kCompanies));

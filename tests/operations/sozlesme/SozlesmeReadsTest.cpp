@@ -3,7 +3,7 @@
 // an empty column, as on the server), the contract record's months, years and dates, and the
 // values reaching the fill plan.
 #include "adapters/SqlHostDatabase.h"
-#include "operations/sozlesme/ContractReads.h"
+#include "operations/sozlesme/SozlesmeReads.h"
 #include "operations/sozlesme/FillPlan.h"
 #include "operations/sozlesme/SozlesmeStatements.h"
 #include "support/HostDbFiles.h"
@@ -24,7 +24,7 @@ namespace {
 const QVariant kNull = QVariant(QMetaType::fromType<QString>());
 const QString kEmpty = QStringLiteral("");  // an empty text, not NULL (a null QString is bound as NULL)
 
-class ContractReads : public ::testing::Test {
+class SozlesmeReads : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -77,7 +77,7 @@ protected:
     SqlHostDatabase db;
 };
 
-TEST_F(ContractReads, TheOfficeSettingsAreTheRecordOfNoUserAndNoCompany) {
+TEST_F(SozlesmeReads, TheOfficeSettingsAreTheRecordOfNoUserAndNoCompany) {
     EXPECT_EQ(readMusavirBilgi(db).value(QStringLiteral("bastar")), QString()) << "no row: every value empty";
 
     // Records of a user, of a company, and of another dialog come first; none is the office's.
@@ -96,7 +96,7 @@ TEST_F(ContractReads, TheOfficeSettingsAreTheRecordOfNoUserAndNoCompany) {
     EXPECT_EQ(settings.value(QStringLiteral("MUHURNO")), QStringLiteral("\"12\\34\""));
 }
 
-TEST_F(ContractReads, TheCompanyRecordTakesItsMainRecordAndEmptiesAConcatenationWithANullPart) {
+TEST_F(SozlesmeReads, TheCompanyRecordTakesItsMainRecordAndEmptiesAConcatenationWithANullPart) {
     struct Case {
         const char* label;
         QVariantList columns;  // vergino, Edit3, alankodu, tel, alankodufax, fax, cep1, Meslek_Tesekkulu, baosno, email
@@ -141,7 +141,7 @@ TEST_F(ContractReads, TheCompanyRecordTakesItsMainRecordAndEmptiesAConcatenation
         EXPECT_EQ(v, QString()) << "no row: every column empty";
 }
 
-TEST_F(ContractReads, TheContractRecordGivesTwoDigitMonthsAndDayMonthYearDates) {
+TEST_F(SozlesmeReads, TheContractRecordGivesTwoDigitMonthsAndDayMonthYearDates) {
     struct Case {
         const char* label;
         QVariantList columns;  // Vergino, SBasTarih, SBitTarih, SeriNo, Ssicno, Duzenleme_Tarihi, Ssayi
@@ -185,7 +185,7 @@ TEST_F(ContractReads, TheContractRecordGivesTwoDigitMonthsAndDayMonthYearDates) 
 }
 
 // The reads of each form made into its plan: the values arrive where the form writes them.
-TEST_F(ContractReads, ReadsIntoThePlan) {
+TEST_F(SozlesmeReads, ReadsIntoThePlan) {
     settingsRow(kNull, QStringLiteral("Tayarlardialog"), kNull,
                 QStringLiteral("isAlanKod=0232\nIstel=4441122\nMO_Telefon=02324440000"));
     firmaRow(QStringLiteral("00456"), 1,
@@ -193,24 +193,24 @@ TEST_F(ContractReads, ReadsIntoThePlan) {
     smmRow({QStringLiteral("12345678901"), QStringLiteral("2019-03-05"), QStringLiteral("2020-02-29"), kNull, kNull,
             QStringLiteral("2019-03-04"), QStringLiteral("7")});
 
-    auto plan = [&](ContractForm form) {
-        ContractValues values;
+    auto plan = [&](SozlesmeForm form) {
+        SozlesmeValues values;
         QStringList out;
-        for (ContractRead read : contractReads(form)) {
+        for (SozlesmeRead read : contractReads(form)) {
             readInto(db, read, QStringLiteral("00456"), &values);
             for (const FillStep& s : blockSteps(form, read, values))
                 out << s.name + QLatin1Char('=') + s.value;
         }
         return out;
     };
-    const QStringList sorumluluk = plan(ContractForm::Responsibility);
+    const QStringList sorumluluk = plan(SozlesmeForm::Responsibility);
     EXPECT_TRUE(sorumluluk.contains(QStringLiteral("mmtelefon=02324441122")));
     EXPECT_TRUE(sorumluluk.contains(QStringLiteral("muktckn=12345678901")));
     EXPECT_TRUE(sorumluluk.contains(QStringLiteral("sozlesmetarihi=05/03/2019")));
     EXPECT_TRUE(sorumluluk.contains(QStringLiteral("hizsozlesmetarihi=04/03/2019")));
-    const QStringList meslek = plan(ContractForm::Chambers);
+    const QStringList meslek = plan(SozlesmeForm::Chambers);
     EXPECT_TRUE(meslek.contains(QStringLiteral("mmtelefon=02324440000")));
-    const QStringList defter = plan(ContractForm::Ledger);
+    const QStringList defter = plan(SozlesmeForm::Ledger);
     EXPECT_EQ(defter.mid(1, 4).join(QLatin1Char(' ')), QStringLiteral("basay=03 basyil=2019 bitay=02 bityil=2020"));
     EXPECT_EQ(defter.first(), kVergiNoTitle + QStringLiteral("=12345678901"));
 }

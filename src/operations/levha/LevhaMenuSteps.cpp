@@ -1,5 +1,5 @@
 // The menu-step instances of the tax plate batch.
-#include "operations/levha/LevhaMenuRows.h"
+#include "operations/levha/LevhaMenuSteps.h"
 
 namespace etb {
 
@@ -14,19 +14,19 @@ const QString kLevhaFailure = QStringLiteral("Vergi Levhası Bilgileri sayfasın
 
 // announce, start, pause before a fresh start, wait text, wait class, failure text, reached,
 // pause before the click, click text, click class, Chromium click, pause after.
-const MenuStep& plateMenuItem() {
+const MenuStep& levhaMenuItem() {
     static const MenuStep m = menuStep(QStringLiteral("Mükellef Dosyası sayfasına ulaşılmaya çalışıyor."), fresh, 0,
                                        kEVergiLevhasi, kMenuClass,
                                        QStringLiteral("E-Vergi Levhası sayfasına ulaşılamadı."), {}, 0, kEVergiLevhasi,
                                        kMenuClass, true, 0);
     return m;
 }
-const MenuStep& plateInfoEntry() {
+const MenuStep& levhaInfoEntry() {
     static const MenuStep m =
         menuStep({}, fresh, 1000, kLevhaBilgileri, {}, kLevhaFailure, {}, 0, kLevhaBilgileri, {}, false, 0);
     return m;
 }
-const MenuStep& plateInfoEntryAgain() {
+const MenuStep& levhaInfoEntryAgain() {
     static const MenuStep m = menuStep({}, fresh, 1000, kLevhaBilgileri, {}, kLevhaFailure, {}, 0, {}, {}, false, 0);
     return m;
 }

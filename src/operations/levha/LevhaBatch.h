@@ -6,7 +6,7 @@
 namespace etb {
 
 class Session;
-struct PlateNaming;
+struct LevhaNaming;
 
 // The tax plate batch: the button's handler (login, the plate page, every listed company's
 // plate), its steps, and its download policy.
@@ -19,10 +19,10 @@ void pr_SekmeleriKapat(Session& session);
 // The download policy of the batch: a plate is filed under the company whose "Görüntüle"
 // asked for it and still waits; any other document of the batch is logged and dropped. The
 // plate is fetched and saved from a queued call. False outside the batch.
-bool plateDownload(Session& session, const QUrl& url, const QString& suggestedName);
+bool levhaDownload(Session& session, const QUrl& url, const QString& suggestedName);
 // Fetches one plate and saves both copies under the naming fields of its press; logs the
 // outcome and, on success, adds the company's line to the list the closing message shows.
-bool fetchPlate(Session& session, const PlateNaming& naming, const QString& address,
+bool fetchLevha(Session& session, const LevhaNaming& naming, const QString& address,
                 const QString& suggestedName);
 
 } // namespace etb

@@ -1,4 +1,4 @@
-#include "operations/levha/PlateFiles.h"
+#include "operations/levha/LevhaFiles.h"
 
 #include "operations/DocumentNames.h"
 #include "operations/Documents.h"
@@ -29,8 +29,8 @@ QString writeCopy(const QString& folder, const QString& path, const QByteArray& 
 
 } // namespace
 
-PlatePaths platePaths(const QString& dataRoot, const PlateNaming& a) {
-    PlatePaths y;
+LevhaPaths levhaPaths(const QString& dataRoot, const LevhaNaming& a) {
+    LevhaPaths y;
     y.fileName = guvenliDosyaAdi(vergiLevhasiDosyaAdi(a.year, a.klavuz, a.approvalTime));
     y.firstFolder = dataRoot + QStringLiteral("eVergi_Levhaları/");
     y.firstFile = y.firstFolder + y.fileName;
@@ -40,8 +40,8 @@ PlatePaths platePaths(const QString& dataRoot, const PlateNaming& a) {
     return y;
 }
 
-QString savePlate(const QString& dataRoot, const PlateNaming& naming, const QByteArray& body) {
-    const PlatePaths y = platePaths(dataRoot, naming);
+QString saveLevha(const QString& dataRoot, const LevhaNaming& naming, const QByteArray& body) {
+    const LevhaPaths y = levhaPaths(dataRoot, naming);
     const QString first = writeCopy(y.firstFolder, y.firstFile, body);
     if (!first.isEmpty())
         return first;

@@ -1,5 +1,5 @@
 // The menu-step instances of the POS query.
-#include "operations/pos/PosMenuRows.h"
+#include "operations/pos/PosMenuSteps.h"
 
 namespace etb {
 

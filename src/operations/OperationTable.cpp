@@ -1,4 +1,4 @@
-#include "operations/Registry.h"
+#include "operations/OperationTable.h"
 
 #include "operations/giris/GirisRow.h"
 #include "operations/levha/LevhaRow.h"

@@ -1,5 +1,5 @@
 // The e-notification check's menu-step instances, kept as data.
-#include "operations/tebligat/TebligatMenuRows.h"
+#include "operations/tebligat/TebligatMenuSteps.h"
 
 #include "runtime/Timing.h"
 
