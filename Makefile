@@ -15,7 +15,7 @@ export QT_QPA_PLATFORM ?= offscreen
 export QTWEBENGINE_DISABLE_SANDBOX ?= 1
 export QTWEBENGINE_CHROMIUM_FLAGS ?= --disable-gpu --disable-background-networking --disable-component-update --no-first-run
 
-.PHONY: deps build test demo bench scale soak screenshots clean
+.PHONY: deps build test demo bench scale soak chaos screenshots clean
 
 deps:
 	@missing=$$(for p in $(DEBS); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; done); \
@@ -49,6 +49,13 @@ scale: deps build
 soak: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target etebligat-soak
 	$(BUILD)/bench/etebligat-soak $(or $(SEEDS),2) $(or $(MAXMS),10000) $(or $(SCALE),0.2)
+
+# Every operation's main scenario on the training site's bad day: SEEDS seeds (2), each a fault
+# day with faults drawn at RATE (0.1) and a slow day with delays drawn up to MAXMS ms (10000),
+# tool and site at SCALE (0.2). KILLS (0.3) is read; killing the run is not done yet.
+chaos: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target etebligat-chaos
+	$(BUILD)/bench/etebligat-chaos $(or $(SEEDS),2) $(or $(RATE),0.1) $(or $(KILLS),0.3) $(or $(SCALE),0.2) $(or $(MAXMS),10000)
 
 screenshots: deps build
 	mkdir -p $(BUILD)/screenshots

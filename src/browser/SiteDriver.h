@@ -31,6 +31,10 @@ struct DriverHooks {
     // click (what the step was about, the log line). The run says so, keeps its evidence and
     // goes on; the step's caller decides what follows.
     std::function<void(const QString& what, const QString& line)> stepNotDone;
+    // A menu step found the run failed while it waited (an alert or a load error of the page):
+    // the step's failure line and the message the person hears, unless the run's failure has
+    // been said already.
+    std::function<void(const QString& what, const QString& line, const QString& message)> runFailedMeanwhile;
 };
 
 // The site driver: the element queries of the reading view, the clicks and statements of the

@@ -25,7 +25,16 @@ bool SiteDriver::pr_MenuSayfasinaGit(const MenuStep& step) {
     }
     pr_ElemanBekle(step.waitText, step.waitClass);
     if (hooks_.runFailed && hooks_.runFailed()) {
-        if (!step.failureText.isEmpty())
+        // The run failed while the step waited (an alert or a load error of the page): said
+        // aloud here unless what failed has said it already.
+        const QString message = (step.failureText.isEmpty()
+                                     ? QStringLiteral("\"%1\" sayfasına ulaşılamadı.").arg(step.waitText)
+                                     : step.failureText) +
+                                QStringLiteral(" Lütfen işlemi tekrarlayınız.");
+        if (hooks_.runFailedMeanwhile)
+            hooks_.runFailedMeanwhile(QStringLiteral("a menu step: the run failed while it awaited \"%1\"").arg(step.waitText),
+                                      step.failureText, message);
+        else if (!step.failureText.isEmpty())
             log(step.failureText);
         return false;
     }

@@ -30,6 +30,8 @@ void sayFailure(Session& session, const RunFailure& failure) {
         session.pr_LogYaz(failure.logLine);
     if (failure.keepsEvidence)
         keepEvidence(session, kindName(failure.kind) + QStringLiteral(": ") + failure.where);
+    if (!failure.message.isEmpty() && (failure.endsRun || failure.closes))
+        runState(session).markFailureSaid();
     if (!failure.message.isEmpty()) {
         switch (failure.messageKind) {
         case MessageKind::Info:

@@ -15,7 +15,13 @@ public:
     // process sets it (through the run's failure road); the login clears it as it starts afresh.
     bool gHataOlustu() const { return failed_; }
     void markFailed() { failed_ = true; }
-    void clearFailure() { failed_ = false; }
+    void clearFailure() {
+        failed_ = false;
+        failureSaid_ = false;
+    }
+    // A failure that ended the run has been told to the person (its message shown).
+    bool failureSaid() const { return failureSaid_; }
+    void markFailureSaid() { failureSaid_ = true; }
 
     // The company key (argument 8; a batch's company while the batch is at it), the companies
     // of a batch (argument 12) and the data root (argument 9).
@@ -52,6 +58,7 @@ public:
 
 private:
     bool failed_ = false;
+    bool failureSaid_ = false;
     QString klavuz_;
     QString klavuzListesi_;
     QString anaDizin_;

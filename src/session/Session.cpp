@@ -18,6 +18,20 @@ Session::Session(Services given, CommandLine commandLine, QObject* parent)
                          [this] { return runState(*this).gHataOlustu(); },
                          [this](const QString& what, const QString& line) {
                              sayFailure(*this, goesOn(FailureKind::NotThere, QStringLiteral("a step: ") + what, line));
+                         },
+                         [this](const QString& what, const QString& line, const QString& message) {
+                             if (runState(*this).failureSaid()) {
+                                 if (!line.isEmpty())
+                                     pr_LogYaz(line);
+                                 return;
+                             }
+                             // The page's alert or load error is in the log already; the close
+                             // logs out of the session.
+                             sayFailure(*this, RunFailure{.kind = FailureKind::PageError,
+                                                          .where = what,
+                                                          .logLine = line,
+                                                          .message = message,
+                                                          .endsRun = true});
                          }}) {}
 
 void Session::pr_LogYaz(const QString& text) {

@@ -13,6 +13,8 @@
 #include "support/SiteLogin.h"
 #include "support/ToolRun.h"
 #include "session/RunState.h"
+#include "runtime/LogJournal.h"
+#include "runtime/Waits.h"
 
 #include <QAbstractItemModel>
 #include <QDirIterator>
@@ -31,6 +33,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <cctype>
 #include <map>
 #include <optional>
 
@@ -86,6 +89,9 @@ QJsonObject paced(QJsonObject scenario, const Pace& pace) {
     scenario.insert(QStringLiteral("slowDay"),
                     QJsonObject{{QStringLiteral("seed"), qint64(pace.seed)}, {QStringLiteral("maxMs"), pace.maxMs}});
     scenario.insert(QStringLiteral("timeScale"), pace.scale);
+    if (pace.faultRate)
+        scenario.insert(QStringLiteral("faultDay"), QJsonObject{{QStringLiteral("seed"), qint64(pace.seed)},
+                                                              {QStringLiteral("rate"), *pace.faultRate}});
     return scenario;
 }
 
@@ -97,10 +103,185 @@ int closeLimitMs(const Pace& pace) { return int(600000 * pace.scale) + 40 * int(
 const QStringList kWaitedLines = {QStringLiteral("belirmedi"), QStringLiteral("beklenen sürede"),
                                   QStringLiteral("gelmedi"), QStringLiteral("cevap vermedi")};
 
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file under a folder, with its path.
+QStringList filesUnder(const QString& dir) {
+    QStringList files;
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        return files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+// A document as the site hands it out. On a fault day the fetch itself draws faults (a reset,
+// an error page, a stalled half): it is asked again until the document comes whole.
+QByteArray siteBytes(ToolRun& run, const QString& path) {
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        const TrainingSite::Response r = run.site.get(run.site.applicationUrl(path), 5000);
+        if (r.status == 200 && r.body.trimmed().endsWith("%%EOF"))
+            return r.body;
+    }
+    return {};
+}
+
+// ---- what must hold on any day ----
+
+// A PDF under its final name is whole: it starts as a PDF does and ends with the end mark.
+QStringList partialPdfs(const QString& dataDir) {
+    QStringList found;
+    for (const QString& path : filesUnder(dataDir)) {
+        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            continue;
+        const QByteArray bytes = fileBytes(path);
+        if (!bytes.startsWith("%PDF-") || !bytes.right(1024).contains("%%EOF"))
+            found << QStringLiteral("a partial PDF under a final name: %1 (%2 bytes)")
+                         .arg(QDir(dataDir).relativeFilePath(path))
+                         .arg(bytes.size());
+    }
+    return found;
+}
+
+// The credentials of the scenario's user in any file under the folders. A number stands alone
+// (a user code of digits is no credential inside a longer number).
+QStringList credentialsIn(const QJsonObject& user, const QStringList& dirs) {
+    QStringList found;
+    for (const QString& field : {QStringLiteral("kullaniciKodu"), QStringLiteral("parola"), QStringLiteral("sifre")}) {
+        const QByteArray secret = user.value(field).toString().toUtf8();
+        if (secret.isEmpty())
+            continue;
+        bool digits = true;
+        for (const char c : secret)
+            digits = digits && c >= '0' && c <= '9';
+        for (const QString& dir : dirs)
+            for (const QString& path : filesUnder(dir)) {
+                const QByteArray bytes = fileBytes(path);
+                for (qsizetype at = bytes.indexOf(secret); at >= 0; at = bytes.indexOf(secret, at + 1)) {
+                    const qsizetype end = at + secret.size();
+                    const bool alone = !digits || ((at == 0 || !std::isdigit(uchar(bytes.at(at - 1)))) &&
+                                                   (end >= bytes.size() || !std::isdigit(uchar(bytes.at(end)))));
+                    if (alone) {
+                        found << QStringLiteral("the %1 in %2").arg(field, path);
+                        break;
+                    }
+                }
+            }
+    }
+    return found;
+}
+
+// Every line the run logged is in the host's log once, in the order logged; the host holds no
+// line the run did not log.
+void compareLog(const QStringList& logged, const QStringList& host, RunResult& r) {
+    std::map<QString, int> balance;
+    for (const QString& line : logged)
+        ++balance[line];
+    for (const QString& line : host)
+        --balance[line];
+    QStringList unknown;
+    for (const auto& [line, n] : balance) {
+        if (n > 0) {
+            r.logLost += n;
+            r.broken << QStringLiteral("logged %1 time(s) more than the host holds: %2").arg(n).arg(line);
+        } else if (n < 0 && logged.contains(line)) {
+            r.logTwice += -n;
+            r.broken << QStringLiteral("the host holds %1 time(s) more than logged: %2").arg(-n).arg(line);
+        } else if (n < 0) {
+            unknown << line;
+        }
+    }
+    for (const QString& line : unknown)
+        r.broken << QStringLiteral("the host holds a line never logged: ") + line;
+    if (r.logLost == 0 && r.logTwice == 0 && unknown.isEmpty() && logged != host)
+        r.broken << QStringLiteral("the host holds the run's lines in another order");
+}
+
+// The folders of evidence written under the data folder.
+QStringList evidenceFolders(const QString& dataDir) {
+    QStringList found;
+    QDirIterator it(dataDir, {QStringLiteral("ETEBLIGAT_TANI")}, QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QDir root(it.next());
+        for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            found << root.filePath(name);
+    }
+    return found;
+}
+
+// `events`: the site's events as the run left them (before the judge's own fetches).
+void judgeFaultDay(ToolRun& run, const QJsonArray& events, RunResult& r) {
+    double delayMs = 0;
+    r.delays = 0;
+    for (const QJsonValue& v : events) {
+        const QJsonObject e = v.toObject();
+        const QString kind = e.value(QStringLiteral("kind")).toString();
+        if (kind == QStringLiteral("fault"))
+            r.faults << e.value(QStringLiteral("point")).toString() + QLatin1Char(' ') +
+                            e.value(QStringLiteral("faultKind")).toString();
+        if (kind == QStringLiteral("delay")) {
+            ++r.delays;
+            delayMs += e.value(QStringLiteral("ms")).toDouble();
+        }
+    }
+    r.delaySeconds = delayMs / 1000.0;
+    // The run has handed back once its form closed.
+    if (run.closed()) {
+        QStringList host;
+        for (const QVariantMap& row : run.query(QStringLiteral("SELECT ACIKLAMA FROM E_TEBLIGAT_LOG ORDER BY ID")))
+            host << row.value(QStringLiteral("ACIKLAMA")).toString();
+        compareLog(run.logLines(), host, r);
+        const QStringList journals =
+            QDir(etb::LogJournal::folder()).entryList({QStringLiteral("journal-*")}, QDir::Files | QDir::Hidden);
+        if (!journals.isEmpty())
+            r.broken << QStringLiteral("journal left after the hand-back: ") + journals.join(QStringLiteral(", "));
+    }
+    r.broken << partialPdfs(run.dataDir());
+    r.broken << credentialsIn(run.scenario.value(QStringLiteral("user")).toObject(),
+                              {run.dataDir(), etb::LogJournal::folder()});
+    const QStringList folders = evidenceFolders(run.dataDir());
+    r.evidence = !folders.isEmpty();
+    r.log = run.logLines();
+    // A log line names what failed when it names what was awaited (above), says what the person
+    // was told (a message's first line), or says what the evidence names as the failed step
+    // (its last part: the site's own words, or what was awaited).
+    QStringList named;
+    for (const QString& m : r.messages)
+        if (m.startsWith(QStringLiteral("dialog: ")))
+            named << m.mid(8).section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const QString& folder : folders) {
+        const QString step = QString::fromUtf8(fileBytes(folder + QStringLiteral("/failure.txt")))
+                                 .section(QLatin1Char('\n'), 0, 0)
+                                 .trimmed();
+        if (step.isEmpty())
+            continue;
+        r.diagnostics << QStringLiteral("evidence names: ") + step;
+        named << step.section(QStringLiteral(": "), -1).trimmed();
+    }
+    named.removeAll(QString());
+    for (const QString& line : r.log)
+        for (const QString& n : named)
+            if (line.contains(n)) {
+                r.awaited << QStringLiteral("log: ") + line;
+                break;
+            }
+    r.awaited.removeDuplicates();
+    r.pausesSeconds = double(run.session().services.waiter.prescribedPauseMs()) / 1000.0;
+}
+
 // Judges a run: the differences from the expected result, the dialogs that are no part of the
-// expected end, the log and the diagnostics.
+// expected end, the log and the diagnostics; on a fault day also what must hold on any day
+// (`broken`, with what the operation itself found broken; `events`, the site's events as the run
+// left them, when the judge has asked the site for documents since).
 RunResult judge(ToolRun& run, QStringList wrong, const QStringList& expectedDialogs, const QStringList& failureLines,
-                const QElapsedTimer& clock) {
+                const QElapsedTimer& clock, const Pace& pace, const QStringList& broken = {},
+                std::optional<QJsonArray> events = std::nullopt) {
     RunResult r;
     r.seconds = clock.elapsed() / 1000.0;
     r.wrong = std::move(wrong);
@@ -123,6 +304,19 @@ RunResult judge(ToolRun& run, QStringList wrong, const QStringList& expectedDial
         r.diagnostics << d;
     r.messages.removeDuplicates();
     r.delays = int(run.site.eventsOfKind(QStringLiteral("delay")).size());
+    if (pace.faultRate) {
+        r.broken = broken;
+        judgeFaultDay(run, events ? *events : run.site.events(), r);
+        if (!r.broken.isEmpty())
+            r.outcome = Outcome::SilentWrong;
+        else if (r.wrong.isEmpty())
+            r.outcome = Outcome::Right;
+        else if (!r.messages.isEmpty() && !r.awaited.isEmpty() && r.evidence)
+            r.outcome = Outcome::FailedAloud;
+        else
+            r.outcome = Outcome::SilentWrong;
+        return r;
+    }
     if (r.wrong.isEmpty())
         r.outcome = Outcome::Right;
     else if (!r.messages.isEmpty() && !r.awaited.isEmpty())
@@ -139,11 +333,6 @@ RunResult siteRefused(ToolRun& run) {
 }
 
 QJsonObject baseScenario(const QString& unvan) { return etb::test::loginScenario(unvan); }
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList dataTree(ToolRun& run) {
     QStringList files;
@@ -179,7 +368,14 @@ RunResult tebligat(const Pace& pace) {
             wrong << QStringLiteral("no E_TEBLIGAT row of %1").arg(belgeNo);
         else if (row.value(QStringLiteral("BELGE_YOLU")).toString() != path)
             wrong << QStringLiteral("E_TEBLIGAT row of %1 names %2").arg(belgeNo, row.value(QStringLiteral("BELGE_YOLU")).toString());
-        if (QFile::exists(path) && fileBytes(path) != siteDocument(run, i))
+        if (QFile::exists(path) &&
+            fileBytes(path) != siteBytes(run, run.site.state()
+                                                  .value(QStringLiteral("notifications"))
+                                                  .toArray()
+                                                  .at(i)
+                                                  .toObject()
+                                                  .value(QStringLiteral("documentPath"))
+                                                  .toString()))
             wrong << QStringLiteral("%1 does not hold document %2").arg(fileNameOf(n)).arg(i);
     }
     if (out.notifications.size() != notes.size())
@@ -187,7 +383,7 @@ RunResult tebligat(const Pace& pace) {
     expectedFiles.sort();
     if (out.files != expectedFiles)
         wrong << QStringLiteral("data folder holds [%1]").arg(out.files.join(QStringLiteral(", ")));
-    return judge(run, wrong, {}, {}, clock);
+    return judge(run, wrong, {}, {}, clock, pace, {}, out.events);
 }
 
 // ---- the POS query: March 2019's total in kdvy ----
@@ -235,7 +431,11 @@ RunResult pos(const Pace& pace) {
     const QStringList expected{QStringLiteral("2019/2=11.11"), QStringLiteral("2019/3=1250.75"), QStringLiteral("2019/4=33.33")};
     if (rows != expected)
         wrong << QStringLiteral("kdvy holds [%1]").arg(rows.join(QStringLiteral(", ")));
-    return judge(run, wrong, {}, {}, clock);
+    QStringList broken;
+    const QStringList earlier{QStringLiteral("2019/2=11.11"), QStringLiteral("2019/3=22.22"), QStringLiteral("2019/4=33.33")};
+    if (pace.faultRate && rows != expected && rows != earlier)
+        broken << QStringLiteral("kdvy holds another figure: [%1]").arg(rows.join(QStringLiteral(", ")));
+    return judge(run, wrong, {}, {}, clock, pace, broken);
 }
 
 // ---- the tax plate batch: companies 10 and 11 with a plate of 2019, 12 without one ----
@@ -245,11 +445,8 @@ const QString kKapanis = QStringLiteral("Firmalarına ait Vergi levhaları indir
 QByteArray siteLevha(ToolRun& run, const QString& onayKodu) {
     for (const QJsonValue& v : run.site.state().value(QStringLiteral("levha")).toArray()) {
         const QJsonObject o = v.toObject();
-        if (o.value(QStringLiteral("onayKodu")).toString() == onayKodu) {
-            const TrainingSite::Response r =
-                run.site.get(run.site.applicationUrl(o.value(QStringLiteral("documentPath")).toString()));
-            return r.status == 200 ? r.body : QByteArray();
-        }
+        if (o.value(QStringLiteral("onayKodu")).toString() == onayKodu)
+            return siteBytes(run, o.value(QStringLiteral("documentPath")).toString());
     }
     return {};
 }
@@ -277,6 +474,7 @@ RunResult levha(const Pace& pace) {
         wrong << QStringLiteral("the form did not close");
     // A late plate has its moment to arrive; the tree taken below shows it was dropped.
     etb::test::nothingHappensWithin(1500, "a late plate saved after the close");
+    const QJsonArray events = run.site.events();
 
     struct Plate {
         QString klavuz, file, onayKodu;
@@ -296,13 +494,37 @@ RunResult levha(const Pace& pace) {
             wrong << QStringLiteral("%1 is not plate %2").arg(p.file, p.onayKodu);
     }
     expected.sort();
-    const QStringList files = dataTree(run);
+    QStringList files = dataTree(run);
+    QStringList broken;
+    if (pace.faultRate) {
+        // A failed run's evidence stands beside the plates (its company folder with it).
+        QStringList evidence;
+        for (const QString& f : files)
+            if (f.contains(QStringLiteral("/ETEBLIGAT_TANI")))
+                evidence << f << f.section(QStringLiteral("/ETEBLIGAT_TANI"), 0, 0);
+        for (const QString& f : evidence)
+            if (!expected.contains(f))
+                files.removeAll(f);
+        // Every file in a company's plate folder is that company's plate.
+        for (const QString& f : files) {
+            const QString klavuz = f.section(QLatin1Char('/'), 1, 1);
+            if (!f.startsWith(QStringLiteral("talpodata/")) || !f.contains(QStringLiteral("/Vergi_Levhaları/")))
+                continue;
+            const QByteArray bytes = fileBytes(run.dataDir() + f);
+            bool its = false;
+            for (const Plate& p : plates)
+                its = its || (p.klavuz == klavuz && bytes == siteLevha(run, p.onayKodu) &&
+                              f.section(QLatin1Char('/'), -1).startsWith(QStringLiteral("2019_") + klavuz + QLatin1Char('_')));
+            if (!its)
+                broken << QStringLiteral("%1 is no plate of company %2").arg(f, klavuz);
+        }
+    }
     if (files != expected)
         wrong << QStringLiteral("data folder holds [%1]").arg(files.join(QStringLiteral(", ")));
     const QString closing = QStringLiteral("10 Vergi Levhası Onay Yılı 2019\n11 Vergi Levhası Onay Yılı 2019\n") + kKapanis;
     // The batch says a company's failure in its log and goes on to the next company.
     return judge(run, wrong, {closing},
-                 {QStringLiteral("indirilemedi"), QStringLiteral("kaydedilmedi")}, clock);
+                 {QStringLiteral("indirilemedi"), QStringLiteral("kaydedilmedi")}, clock, pace, broken, events);
 }
 
 // ---- the contract forms: every field as both views' forms report it, "Getir" in each ----
@@ -417,7 +639,7 @@ RunResult contract(const SozlesmeCase& c, const Pace& pace) {
         wrong << QStringLiteral("the operation was still running");
     if (contractHostTables(run) != before)
         wrong << QStringLiteral("the host's tables changed");
-    return judge(run, wrong, {}, {}, clock);
+    return judge(run, wrong, {}, {}, clock, pace);
 }
 
 std::map<QString, QString> with(std::map<QString, QString> a, const std::map<QString, QString>& b) {
@@ -541,7 +763,7 @@ RunResult sgk(const Pace& pace) {
     const QStringList expectedDialogs{QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı.")};
     run.press(etb::Ctl::BtnKapat);
     run.waitClosed(20000);
-    return judge(run, wrong, expectedDialogs, {}, clock);
+    return judge(run, wrong, expectedDialogs, {}, clock, pace);
 }
 
 } // namespace
@@ -554,14 +776,41 @@ void installWaitDiagnostics() {
     }
 }
 
+namespace {
+
+// On a fault day each run has an application data folder of its own: the journal it leaves is
+// its own, and no run hands back another's.
+std::function<RunResult(const Pace&)> withOwnAppData(std::function<RunResult(const Pace&)> run) {
+    return [run](const Pace& pace) {
+        if (!pace.faultRate)
+            return run(pace);
+        QTemporaryDir appData;
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        const bool had = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", appData.path().toUtf8());
+        RunResult r = run(pace);
+        if (had)
+            qputenv("XDG_DATA_HOME", before);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        return r;
+    };
+}
+
+} // namespace
+
 QVector<Operation> operations() {
-    return {{QStringLiteral("e-notification check"), tebligat},
-            {QStringLiteral("POS query"), pos},
-            {QStringLiteral("tax plate batch"), levha},
-            {QStringLiteral("contract: sorumluluk"), [](const Pace& p) { return contract(sorumluluk(), p); }},
-            {QStringLiteral("contract: defter"), [](const Pace& p) { return contract(defter(), p); }},
-            {QStringLiteral("contract: meslekOdalari"), [](const Pace& p) { return contract(meslekOdalari(), p); }},
-            {QStringLiteral("SGK merge to the pick"), sgk}};
+    QVector<Operation> all{
+        {QStringLiteral("e-notification check"), tebligat},
+        {QStringLiteral("POS query"), pos},
+        {QStringLiteral("tax plate batch"), levha},
+        {QStringLiteral("contract: sorumluluk"), [](const Pace& p) { return contract(sorumluluk(), p); }},
+        {QStringLiteral("contract: defter"), [](const Pace& p) { return contract(defter(), p); }},
+        {QStringLiteral("contract: meslekOdalari"), [](const Pace& p) { return contract(meslekOdalari(), p); }},
+        {QStringLiteral("SGK merge to the pick"), sgk}};
+    for (Operation& o : all)
+        o.run = withOwnAppData(o.run);
+    return all;
 }
 
 } // namespace soak

@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 namespace soak {
 
@@ -21,11 +22,15 @@ enum class Outcome { Right, FailedAloud, SilentWrong };
 const char* outcomeName(Outcome outcome);
 
 // How a run is paced: the seed and the largest draw of the site's slow day, and the one time
-// scale of the tool and the site.
+// scale of the tool and the site. With a fault rate the site has a fault day as well, seeded
+// from the same seed, and the run is held to what must hold on any day (see RunResult::broken):
+// a run that breaks one of those is silent wrong, and one that fails aloud must also have left
+// its evidence.
 struct Pace {
     quint32 seed = 1;
     int maxMs = 10000;
     double scale = 0.2;
+    std::optional<double> faultRate;
 };
 
 struct RunResult {
@@ -36,6 +41,19 @@ struct RunResult {
     QStringList awaited;   // log lines naming what was awaited
     QStringList diagnostics;  // the waits that ran out (diagnostic output), for following a run up
     int delays = 0;        // delays the site applied (its "delay" events)
+
+    // ---- on a fault day ----
+    QStringList faults;    // the faults the site applied ("point kind")
+    QStringList broken;    // what must hold on any day and did not: a partial PDF under a final
+                           // name, another figure in kdvy, a plate under another company's
+                           // folder, a credential in a file, a journal left after the hand-back,
+                           // a logged line the host does not hold once and in order
+    int logLost = 0;       // lines of the run's log the host does not hold
+    int logTwice = 0;      // lines the host holds more often than the run logged them
+    bool evidence = false; // an evidence folder was written
+    QStringList log;       // the run's log as it stood at the end
+    double pausesSeconds = 0;  // the pauses the tool prescribed
+    double delaySeconds = 0;   // the delays the site drew and applied
 };
 
 struct Operation {

@@ -75,6 +75,56 @@ void awaitPeriodLists(Session& session) {
         });
 }
 
+// The answer to "TAMAM": the rows are read once a new result table holds rows or says there
+// are none, within the usual wait limit; "none" is believed only once the page has stopped
+// loading (its empty text stands while its data request is on the way). False when no answer
+// came: nothing is written then, the host's figure is kept rather than replaced by one that was
+// not read.
+bool awaitPosResult(Session& session, PosTakeOver& result) {
+    Query answer = resultTables();
+    answer.any.first().all.append(Test{Prop::Marked, Test::Equals, QString()});
+    answer.limit = 1;
+    RequestsSettle settle(Pause::EmptySettle);
+    return session.services.waiter.waitFor(
+        QStringLiteral("BtnPosKontrolClick: the answer to \"TAMAM\", a new POS result table with rows or "
+                       "\"Kayıt bulunamadı.\" with the page's requests settled, in the reading view"),
+        Pause::WaitLimit, [&] {
+            if (session.services.web.query(answer).isEmpty()) {
+                settle.forget();
+                return false;
+            }
+            result = pr_GetPosList(session);
+            if (result.failed || (result.answered() && result.rowsTaken > 0))
+                return true;
+            if (!result.answered()) {
+                settle.forget();
+                return false;
+            }
+            return settle.settled(session.services.web, session.services.waiter.now());
+        });
+}
+
+// The period's total into Df45 of its kdvy row.
+void writePosTotal(Session& session) {
+    const PosTotal total = fn_PosToplamTutar(posState(session).MemPos);
+    if (!total.ok) {
+        posFailed(session, total.error);
+        return;
+    }
+    QVariantMap values;
+    QString error;
+    if (!posKdvyUpdateValues(total.total, posState(session).gPosDonemYil, posState(session).gPosDonemAy, &values, &error)) {
+        posFailed(session, error);
+        return;
+    }
+    try {
+        session.services.db.exec(UpdateKdvyDf45, values);
+    } catch (const std::exception& e) {
+        session.pr_LogYaz(QStringLiteral("Pos toplamı Kdv tablosuna yazılamadı: ") + QString::fromUtf8(e.what()));
+        throw;
+    }
+}
+
 // The query, from the taxpayer file's menu item to the total in the host's VAT table. A
 // failure of the reading view reaches the caller; nothing is written then.
 void runPosQuery(Session& session) {
@@ -110,34 +160,8 @@ void runPosQuery(Session& session) {
     }
     session.pr_SureBekle(Pause::PosAfterQuery);
 
-    // The result comes over the network: the rows are read once a new result table holds rows
-    // or says there are none, within the usual wait limit; "none" is believed only once the
-    // page has stopped loading (its empty text stands while its data request is on the way).
-    // A result that never comes writes nothing: the host's figure is kept rather than replaced
-    // by one that was not read.
-    Query answer = resultTables();
-    answer.any.first().all.append(Test{Prop::Marked, Test::Equals, QString()});
-    answer.limit = 1;
     PosTakeOver result;
-    RequestsSettle settle(Pause::EmptySettle);
-    const bool came = session.services.waiter.waitFor(
-        QStringLiteral("BtnPosKontrolClick: the answer to \"TAMAM\", a new POS result table with rows or "
-                       "\"Kayıt bulunamadı.\" with the page's requests settled, in the reading view"),
-        Pause::WaitLimit, [&] {
-            if (session.services.web.query(answer).isEmpty()) {
-                settle.forget();
-                return false;
-            }
-            result = pr_GetPosList(session);
-            if (result.failed || (result.answered() && result.rowsTaken > 0))
-                return true;
-            if (!result.answered()) {
-                settle.forget();
-                return false;
-            }
-            return settle.settled(session.services.web, session.services.waiter.now());
-        });
-    if (!came) {
+    if (!awaitPosResult(session, result)) {
         posFailed(session, QStringLiteral("Pos sorgusunun sonucu alınamadı (sonuç tablosu gelmedi).") + kNotWritten);
         return;
     }
@@ -146,24 +170,7 @@ void runPosQuery(Session& session) {
         return;
     }
 
-    // The total into Df45 of the period's kdvy row.
-    const PosTotal total = fn_PosToplamTutar(posState(session).MemPos);
-    if (!total.ok) {
-        posFailed(session, total.error);
-        return;
-    }
-    QVariantMap values;
-    QString error;
-    if (!posKdvyUpdateValues(total.total, posState(session).gPosDonemYil, posState(session).gPosDonemAy, &values, &error)) {
-        posFailed(session, error);
-        return;
-    }
-    try {
-        session.services.db.exec(UpdateKdvyDf45, values);
-    } catch (const std::exception& e) {
-        session.pr_LogYaz(QStringLiteral("Pos toplamı Kdv tablosuna yazılamadı: ") + QString::fromUtf8(e.what()));
-        throw;
-    }
+    writePosTotal(session);
 }
 
 } // namespace

@@ -520,4 +520,25 @@ TEST(LevhaBatchMenu, AMenuItemThatNeverComesIsSaidAloud) {
     EXPECT_TRUE(out.files.isEmpty());
 }
 
+// The site's alert as the plate page opens (the menu step finds the run failed while it waited)
+// ends the batch aloud, where it used to end in silence: the alert and the step's line in the
+// log, one message naming the page, evidence; no company is queried.
+TEST(LevhaBatchMenu, AnAlertOfThePlatePageIsSaidAloud) {
+    ToolRun run(scale());
+    QJsonObject scenario = levhaScenario({});
+    const QString alert = QStringLiteral("İşleminiz şu anda gerçekleştirilemiyor. Lütfen daha sonra tekrar deneyiniz.");
+    scenario.insert(QStringLiteral("pageAlerts"), QJsonObject{{QStringLiteral("levha"), alert}});
+    ASSERT_TRUE(run.startSite(scenario)) << str(run.site.errorString());
+    ASSERT_TRUE(addCompanies(run.generalDb(), kCompanies));
+    const Outcome out = runBatch(run, QStringLiteral("10"), QStringLiteral("2019"));
+    ASSERT_TRUE(out.closed);
+    EXPECT_TRUE(out.log.contains(alert)) << str(out.log.join(QLatin1Char('\n')));
+    EXPECT_TRUE(out.log.contains(QStringLiteral("Vergi Levhası Bilgileri sayfasına ulaşılamadı.")))
+        << str(out.log.join(QLatin1Char('\n')));
+    ASSERT_EQ(out.dialogs.size(), 1);
+    EXPECT_EQ(out.dialogs[0].text, QStringLiteral("Vergi Levhası Bilgileri sayfasına ulaşılamadı. Lütfen işlemi tekrarlayınız."));
+    EXPECT_FALSE(out.evidence.isEmpty());
+    EXPECT_TRUE(out.queries.isEmpty());
+}
+
 } // namespace

@@ -11,26 +11,91 @@ if (!window.__etbLib) window.__etbLib = (function () {
   function str(v) { return (v === undefined || v === null) ? '' : String(v); }
   function attr(e, n) { return e.getAttribute ? str(e.getAttribute(n)) : ''; }
 
+  // Each property is read once: a layout text read twice is computed twice.
+  function own(e, n, a) { var v = e[n]; return typeof v === 'string' ? v : attr(e, a); }
+  function layoutText(e, n) { var v = e[n]; return typeof v === 'string' ? v : str(e.textContent); }
+
   var props = {
-    id: function (e) { return typeof e.id === 'string' ? e.id : attr(e, 'id'); },
+    id: function (e) { return own(e, 'id', 'id'); },
     tagName: function (e) { return str(e.tagName); },
-    className: function (e) { return typeof e.className === 'string' ? e.className : attr(e, 'class'); },
-    innerText: function (e) { return typeof e.innerText === 'string' ? e.innerText : str(e.textContent); },
-    outerText: function (e) { return typeof e.outerText === 'string' ? e.outerText : str(e.textContent); },
+    className: function (e) { return own(e, 'className', 'class'); },
+    innerText: function (e) { return layoutText(e, 'innerText'); },
+    outerText: function (e) { return layoutText(e, 'outerText'); },
     textContent: function (e) { return str(e.textContent); },
     value: function (e) { return str(e.value); },
-    name: function (e) { return typeof e.name === 'string' ? e.name : attr(e, 'name'); },
-    title: function (e) { return typeof e.title === 'string' ? e.title : attr(e, 'title'); },
+    name: function (e) { return own(e, 'name', 'name'); },
+    title: function (e) { return own(e, 'title', 'title'); },
     outerHTML: function (e) { return str(e.outerHTML); },
     innerHTML: function (e) { return str(e.innerHTML); },
     parentOuterHTML: function (e) { return e.parentElement ? str(e.parentElement.outerHTML) : ''; },
-    selectedIndex: function (e) { return typeof e.selectedIndex === 'number' ? String(e.selectedIndex) : ''; },
+    selectedIndex: function (e) { var v = e.selectedIndex; return typeof v === 'number' ? String(v) : ''; },
     marked: function (e) { return marked.has(e) ? '1' : ''; },
     descendants: function (e) { return e.getElementsByTagName ? String(e.getElementsByTagName('*').length) : '0'; }
   };
 
-  // Cheap properties first, so a rule fails before a text or HTML is computed.
-  var costs = {innerText: 1, outerText: 1, textContent: 1, outerHTML: 2, innerHTML: 2, parentOuterHTML: 2};
+  // Cheap properties first, so a rule fails before a text or HTML is computed; the text
+  // check below comes between the two.
+  var costs = {innerText: 2, outerText: 2, textContent: 2, outerHTML: 3, innerHTML: 3, parentOuterHTML: 3};
+  var kCanShowCost = 1;
+
+  // A text laid out by the page (innerText, outerText) is made only of the element's own text
+  // (its text nodes, an option's text), the line breaks, tabs and spaces of the layout, the
+  // case changes of text-transform and the mask characters of text-security. So its letters
+  // A-Z and digits, compared without case, stand in the same order in the element's
+  // textContent once that is spelt in plain letters: compatibility forms taken apart,
+  // accents dropped, lower case, "ß" as "ss" and the dotless "ı" as "i" (the only two
+  // characters whose case change gives such a letter the spelling does not). An element
+  // whose textContent lacks them cannot show the text, and its layout text is never computed.
+  var plainSpelling = new Map();
+
+  function plainLetters(s) {
+    var out = '';
+    for (var i = 0; i < s.length; i++) {
+      var c = s.charCodeAt(i);
+      if (c >= 65 && c <= 90) out += String.fromCharCode(c + 32);
+      else if ((c >= 97 && c <= 122) || (c >= 48 && c <= 57)) out += s.charAt(i);
+    }
+    return out;
+  }
+
+  function spelling(cp) {
+    var p = plainSpelling.get(cp);
+    if (p === undefined) {
+      p = plainLetters(String.fromCodePoint(cp).normalize('NFKD').replace(/\p{M}/gu, '')
+        .toLowerCase().replace(/\u00df/g, 'ss').replace(/\u0131/g, 'i'));
+      plainSpelling.set(cp, p);
+    }
+    return p;
+  }
+
+  // Whether the letters (from plainLetters) can all be found, in order, in the text.
+  function canShow(text, letters) {
+    var n = letters.length, j = 0;
+    if (n === 0) return true;
+    var want = letters.charCodeAt(0);
+    for (var i = 0; i < text.length; i++) {
+      var c = text.charCodeAt(i);
+      if (c < 128) {
+        if (c >= 65 && c <= 90) c += 32;
+        if (c !== want) continue;
+        if (++j === n) return true;
+        want = letters.charCodeAt(j);
+        continue;
+      }
+      var cp = c;
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.length) {
+        var d = text.charCodeAt(i + 1);
+        if (d >= 0xDC00 && d <= 0xDFFF) { cp = (c - 0xD800) * 0x400 + (d - 0xDC00) + 0x10000; i++; }
+      }
+      var p = spelling(cp);
+      for (var k = 0; k < p.length; k++) {
+        if (p.charCodeAt(k) !== want) continue;
+        if (++j === n) return true;
+        want = letters.charCodeAt(j);
+      }
+    }
+    return false;
+  }
 
   function trim(s) {
     var a = 0, b = s.length;
@@ -63,33 +128,67 @@ if (!window.__etbLib) window.__etbLib = (function () {
     return e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement || e instanceof HTMLSelectElement;
   }
 
+  // A test on a layout text that only an element holding the text's letters can pass.
+  var narrowing = {equals: true, trimmedEquals: true, contains: true, prefixContains: true};
+  function byCost(x, y) { return x.cost - y.cost; }
+  function isTrue(t, v) { return v === true; }
+
   function query(q) {
     var from = named(sources, 'source', q.s);
-    var asked = q.p.map(function (p) { return {p: p, get: named(props, 'property', p)}; });
+    // What is read of an element, by slot (a property, or whether it can show a text), with
+    // the value read for the element at the position in `at`: each is read once per element.
+    var reads = [], slotOf = Object.create(null), values = [], at = [];
+    function slot(key, read) {
+      if (!(key in slotOf)) {
+        slotOf[key] = reads.length;
+        reads.push(read);
+        at.push(-1);
+        values.push(undefined);
+      }
+      return slotOf[key];
+    }
+    function propSlot(p) { return slot(p, named(props, 'property', p)); }
+    function value(k, e, i) {
+      if (at[k] !== i) {
+        values[k] = reads[k](e, i);
+        at[k] = i;
+      }
+      return values[k];
+    }
+    function canShowSlot(letters) {
+      var text = propSlot('textContent');
+      return slot('canShow ' + letters, function (e, i) { return canShow(value(text, e, i), letters); });
+    }
+
+    var asked = q.p.map(propSlot);
     var rules = q.r.map(function (rule) {
-      return rule.map(function (t) {
-        return {p: t.p, get: named(props, 'property', t.p), holds: named(tests, 'test', t.o),
-                cost: costs[t.p] || 0, t: t.t, tt: t.o === 'trimmedEquals' ? trim(t.t) : '', n: t.n};
-      }).sort(function (x, y) { return x.cost - y.cost; });
+      var all = [];
+      rule.forEach(function (t) {
+        var k = propSlot(t.p), holds = named(tests, 'test', t.o);
+        all.push({k: k, holds: holds, cost: costs[t.p] || 0, t: t.t, tt: t.o === 'trimmedEquals' ? trim(t.t) : '', n: t.n});
+        var letters = (t.p === 'innerText' || t.p === 'outerText') && narrowing[t.o] === true ? plainLetters(str(t.t)) : '';
+        if (letters) all.push({k: canShowSlot(letters), holds: isTrue, cost: kCanShowCost});
+      });
+      return all.sort(byCost);
     });
     var list = from(q.a), n = list.length, out = [], next = q.b;
     for (var i = 0; i < n; i++) {
       var e = list[i];
       if (!e) continue;
-      var cache = {}, hit = rules.length ? -1 : -2;
+      var hit = rules.length ? -1 : -2;
       for (var r = 0; r < rules.length && hit < 0; r++) {
         var rule = rules[r], ok = true;
-        for (var k = 0; k < rule.length && ok; k++) {
-          var t = rule[k], v = cache[t.p];
-          if (v === undefined) v = cache[t.p] = t.get(e);
-          ok = t.holds(t, v);
+        for (var j = 0; j < rule.length && ok; j++) {
+          var t = rule[j];
+          ok = t.holds(t, value(t.k, e, i));
         }
         if (ok) hit = r;
       }
       if (hit === -1) continue;
-      var values = asked.map(function (a) { var v = cache[a.p]; return v === undefined ? a.get(e) : v; });
+      var got = [];
+      for (var a = 0; a < asked.length; a++) got.push(value(asked[a], e, i));
       handles.set(next, e);
-      out.push([next, i, hit < 0 ? -1 : hit, isInput(e), values]);
+      out.push([next, i, hit < 0 ? -1 : hit, isInput(e), got]);
       next++;
       if (q.l >= 0 && out.length >= q.l) break;
     }

@@ -1,0 +1,44 @@
+// A short bad day for every operation (`make chaos` runs the long one): one seed each, faults
+// and small delays drawn together. A run may fail, but aloud: never silent wrong, and every line
+// it logged reaches the host once. A run that is not right prints the faults drawn, what must
+// hold and did not, how its result differs and what the tool said.
+#include "SoakRuns.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShortChaos : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShortChaos, MainScenarioNeverEndsSilentWrongOnABadDay) {
+    soak::installWaitDiagnostics();
+    const soak::Operation operation = soak::operations().at(GetParam());
+    soak::Pace pace;
+    pace.seed = 7;
+    pace.maxMs = 2000;
+    pace.scale = 0.2;
+    pace.faultRate = 0.1;
+    const soak::RunResult r = operation.run(pace);
+    const std::string said = operation.name.toStdString() + " seed " + std::to_string(pace.seed) + ": " +
+                             soak::outcomeName(r.outcome) + "\nfaults: " + r.faults.join(QStringLiteral("; ")).toStdString() +
+                             "\nbroken: " + r.broken.join(QStringLiteral("; ")).toStdString() +
+                             "\nwrong: " + r.wrong.join(QStringLiteral("; ")).toStdString() +
+                             "\nmessages: " + r.messages.join(QStringLiteral("; ")).toStdString() +
+                             "\nnamed: " + r.awaited.join(QStringLiteral("; ")).toStdString() +
+                             "\nevidence: " + (r.evidence ? "yes" : "no");
+    std::cout << said << std::endl;
+    EXPECT_NE(r.outcome, soak::Outcome::SilentWrong) << said;
+    EXPECT_EQ(r.logLost, 0) << said;
+    EXPECT_EQ(r.logTwice, 0) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, ShortChaos, ::testing::Range(0, int(soak::operations().size())),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             std::string name;
+                             for (const QChar c : soak::operations().at(i.param).name)
+                                 if (c.isLetterOrNumber() && c.unicode() < 128)
+                                     name += char(c.unicode());
+                             return name;
+                         });
+
+} // namespace
