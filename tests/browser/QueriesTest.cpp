@@ -41,6 +41,52 @@ protected:
     static inline Harness* h = nullptr;
 };
 
+// ---- the text as laid out ----
+
+// A text test on the laid-out text (innerText) finds what the page shows, whatever the element's
+// own text (textContent) looks like: case changed by the style, a German sharp s or a Turkish
+// dotless i shown in capitals, a line break, a hidden part. The query first looks for the letters
+// in the element's own text, cheaply; these pages are the ones where that look must not miss.
+TEST_F(QueriesTest, TextAsLaidOutIsFoundWhateverTheElementsOwnTextLooksLike) {
+    struct Case {
+        const char* name;
+        const char* body;
+        etb::Test::Op op;
+        const char* text;
+        const char* expectedId;   // "" : nothing found
+    };
+    const Case cases[] = {
+        {"upper case by style", "<div id='t1' style='text-transform:uppercase'>zarf aç</div>", etb::Test::Equals, "ZARF AÇ", "t1"},
+        {"sharp s in capitals", "<div id='t2' style='text-transform:uppercase'>straße</div>", etb::Test::Equals, "STRASSE", "t2"},
+        {"Turkish dotless i in capitals", "<div id='t3' lang='tr' style='text-transform:uppercase'>ılık</div>",
+         etb::Test::Equals, "ILIK", "t3"},
+        {"first letter in capitals", "<style>#t4::first-letter{text-transform:uppercase}</style><div id='t4'>zarf</div>",
+         etb::Test::Equals, "Zarf", "t4"},
+        {"a line break", "<div id='t5'>Zarf<br>Aç</div>", etb::Test::Equals, "Zarf\nAç", "t5"},
+        {"a hidden part left out", "<div id='t6'>Zarf<span style='display:none'>GİZLİ</span> Aç</div>", etb::Test::Equals,
+         "Zarf Aç", "t6"},
+        {"contained in capitals", "<div id='t7' style='text-transform:uppercase'>okunan tebligatlar</div>",
+         etb::Test::Contains, "TEBLİGAT", ""},
+        {"contained as shown", "<div id='t8' style='text-transform:uppercase'>okunan tebligatlar</div>", etb::Test::Contains,
+         "TEBLIGAT", "t8"},
+        {"letters that are not there", "<div id='t9'>Zarf Aç</div>", etb::Test::Equals, "Zarf Kapa", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(QByteArray(c.body));
+        Query q;
+        q.source = Source::ByTag;
+        q.arg = QStringLiteral("DIV");
+        q.any = {Rule{{etb::Test{Prop::InnerText, c.op, QString::fromUtf8(c.text)}}}};
+        q.props = {Prop::Id};
+        const QVector<Element> found = h->views.web().query(q);
+        QStringList ids;
+        for (const Element& e : found)
+            ids << e.get(q.props, Prop::Id);
+        EXPECT_EQ(ids, c.expectedId[0] ? QStringList{QString::fromUtf8(c.expectedId)} : QStringList{});
+    }
+}
+
 // ---- fn_ElemanAra and fn_ElemanSiraBul ----
 
 struct SearchCase {
