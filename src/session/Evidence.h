@@ -47,12 +47,5 @@ QString masked(QString text, const QStringList& secrets);
 // secret of the evidence wherever it stands (an address, a meta tag, a data attribute, text).
 QStringList loginTokens(const QVector<QUrl>& addresses);
 
-// Saves, before the logout, what the views showed, the reading view's page without its form
-// values and scripts, and the log so far, with a line naming the failed step and what it
-// awaited, into a new folder of the company; the log says where. Once per run: a later call
-// adds nothing. A folder that cannot be made costs a log line only.
-void keepEvidence(Session& session, const QString& failedStep);
-// The folder the run's evidence went to ("" when none was kept).
-QString evidenceFolder(Session& session);
 
 } // namespace etb

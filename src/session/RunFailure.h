@@ -50,6 +50,9 @@ struct RunFailure {
 // run), the message, the safe logout, the run's failure flag, the close.
 void sayFailure(Session& session, const RunFailure& failure);
 
+// The folder the run's evidence went to ("" when none was kept).
+QString evidenceFolder(Session& session);
+
 // The usual failure of a step whose element, list or answer never came: the log line and the
 // message given, a logout, the run marked failed.
 RunFailure endedRun(FailureKind kind, const QString& where, const QString& logLine, const QString& message);

@@ -2,6 +2,7 @@
 // the newest folders kept, once per run, a data root that cannot take it, and the failure paths
 // that keep it.
 #include "session/Evidence.h"
+#include "session/RunFailure.h"
 #include "session/Session.h"
 #include "support/Fakes.h"
 #include "app/Shell.h"
@@ -17,6 +18,11 @@ using namespace etb;
 using etb::test::FakeServices;
 
 namespace {
+
+// A failure that says nothing else: only the run's evidence, through the failure road.
+void keepsEvidence(etb::Session& session, const QString& failedStep) {
+    etb::sayFailure(session, etb::RunFailure{.where = failedStep});
+}
 
 // Credentials nobody could mistake for anything else.
 const QString kUser = QStringLiteral("KOD8813377");
@@ -189,8 +195,8 @@ struct SessionEvidence : ::testing::Test {
 };
 
 TEST_F(SessionEvidence, OneFolderPerRunNamedInTheLogWithoutACredential) {
-    keepEvidence(*session, QStringLiteral("the first failure"));
-    keepEvidence(*session, QStringLiteral("a later one"));
+    keepsEvidence(*session, QStringLiteral("the first failure"));
+    keepsEvidence(*session, QStringLiteral("a later one"));
     ASSERT_EQ(folders().size(), 1);
     EXPECT_EQ(web.scrubs, 1);
     const QString folder = companyEvidence() + QLatin1Char('/') + folders().first();
@@ -205,7 +211,7 @@ TEST_F(SessionEvidence, OneFolderPerRunNamedInTheLogWithoutACredential) {
 
 TEST_F(SessionEvidence, APageThatCannotBeReadStillLeavesTheRestAndSaysSo) {
     web.html.clear();
-    keepEvidence(*session, QStringLiteral("step"));
+    keepsEvidence(*session, QStringLiteral("step"));
     ASSERT_EQ(folders().size(), 1);
     const QStringList names = filesUnder(companyEvidence()).keys();
     EXPECT_FALSE(names.join(QLatin1Char(' ')).contains(QStringLiteral("page.html")));
@@ -221,7 +227,7 @@ TEST_F(SessionEvidence, ADataRootThatCannotTakeTheFolderCostsOneLogLine) {
     blocker.close();
     auto s = makeSession(f.services(), blocker.fileName() + QStringLiteral("/"));
     const qsizetype before = s->MemLog.lines().size();
-    keepEvidence(*s, QStringLiteral("step"));
+    keepsEvidence(*s, QStringLiteral("step"));
     ASSERT_EQ(s->MemLog.lines().size(), before + 1);
     EXPECT_TRUE(s->MemLog.lines().last().LOG_ACIKLAMA.startsWith(QStringLiteral("Hata tanı kayıtları saklanamadı: ")));
     EXPECT_TRUE(evidenceFolder(*s).isEmpty());
@@ -253,7 +259,7 @@ TEST_F(SessionEvidence, ABatchsEvidenceIsTheRunsOwnCompanysAndNamesTheListedOneT
         QTemporaryDir root;
         auto s = makeSession(f.services(), root.path() + QStringLiteral("/"));
         runState(*s).atCompany(listed);
-        keepEvidence(*s, QStringLiteral("the tax plate batch: ") + listed + QStringLiteral(" never answered"));
+        keepsEvidence(*s, QStringLiteral("the tax plate batch: ") + listed + QStringLiteral(" never answered"));
         const QString company = root.path() + QStringLiteral("/talpodata/00123/ETEBLIGAT_TANI");
         const QStringList made = QDir(company).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         ASSERT_EQ(made.size(), 1) << listed.toStdString();
@@ -270,7 +276,7 @@ TEST_F(SessionEvidence, TheLoginTokenIsInNoFileWhereverItStands) {
                               "<a href=\"/app/?token%%3D%1\">Ana sayfa</a><p>Oturum: %1</p></body></html>")
                    .arg(token);
     session->pr_LogYaz(QStringLiteral("Sayfa: https://intvrg.example/app/?token=%1").arg(token));
-    keepEvidence(*session, QStringLiteral("the step at https://intvrg.example/app/?token=") + token);
+    keepsEvidence(*session, QStringLiteral("the step at https://intvrg.example/app/?token=") + token);
     ASSERT_EQ(folders().size(), 1);
     const auto files = filesUnder(companyEvidence());
     ASSERT_GE(files.size(), 3);
@@ -281,7 +287,7 @@ TEST_F(SessionEvidence, TheLoginTokenIsInNoFileWhereverItStands) {
 
 TEST_F(SessionEvidence, NothingAfterTheHandBack) {
     shell(*session).FormClose();
-    keepEvidence(*session, QStringLiteral("late"));
+    keepsEvidence(*session, QStringLiteral("late"));
     EXPECT_TRUE(folders().isEmpty());
 }
 

@@ -7,7 +7,7 @@
 #include "session/FormUi.h"
 #include "session/Session.h"
 #include "login/LoginFlow.h"
-#include "session/Evidence.h"
+#include "session/RunFailure.h"
 
 namespace debt {
 
@@ -27,9 +27,9 @@ const MenuStep& debtMenuItem() {
 }
 
 void failed(Session& session, const QString& line) {
-    session.pr_LogYaz(line);
-    keepEvidence(session, QStringLiteral("the debt status: ") + line);
-    HataMesaji(session.services.dialogs, line);
+    RunFailure failure = goesOn(FailureKind::NotThere, QStringLiteral("the debt status: ") + line, line, line);
+    failure.messageKind = MessageKind::Error;
+    sayFailure(session, failure);
 }
 
 // The page's total once the site has answered: the element stands and holds text.
