@@ -10,8 +10,10 @@
 // failed aloud, silent wrong, log lines lost, log lines twice, and for the right runs their wall
 // time over the prescribed pauses and the delays the site drew.
 //
-// The share of runs to kill (KILLS) is read, but killing is not done yet: it needs the real
-// program in a process of its own; every run here is in-process and none is killed.
+// A seeded share of the runs (KILLS) is killed first: the tool runs in a process of its own and
+// gets SIGKILL a seeded number of milliseconds after a seeded log line; the same operation is
+// then started again on the same host database, data folder, application data and site state,
+// and judged with the killed run's lines counted as its own.
 //
 //   etebligat-chaos [seeds (2)] [rate (0.1)] [kills (0.3)] [time scale (0.2)] [max ms (10000)] [first seed (1)]
 #include "SoakRuns.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <random>
 
 namespace {
 
@@ -28,12 +31,13 @@ struct Tally {
 
     void add(const soak::RunResult& r) {
         ++runs;
+        killed += r.killed;
         right += r.outcome == soak::Outcome::Right;
         aloud += r.outcome == soak::Outcome::FailedAloud;
         silent += r.outcome == soak::Outcome::SilentWrong;
         lost += r.logLost;
         twice += r.logTwice;
-        if (r.outcome == soak::Outcome::Right) {
+        if (r.outcome == soak::Outcome::Right && !r.killed) {
             rightWall += r.seconds;
             rightPaced += r.pausesSeconds + r.delaySeconds;
         }
@@ -61,6 +65,21 @@ void printRow(const char* name, const Tally& t) {
 
 QString oneLine(QString text) { return text.replace(QLatin1Char('\n'), QLatin1String(" / ")); }
 
+// Whether and where a run is killed, drawn from the seed and the operation alone: the same seed
+// kills the same runs at the same moments. The moment is a log line among the first `lines` a
+// run logs and up to `spreadMs` (real) after it.
+std::optional<soak::Kill> drawKill(quint32 seed, int operation, double share, int lines, int spreadMs) {
+    std::mt19937 draw(seed * 7919u + quint32(operation) * 104729u + 17u);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    if (unit(draw) >= share)
+        return std::nullopt;
+    soak::Kill kill;
+    kill.afterLine = std::uniform_int_distribution<int>(1, lines)(draw);
+    kill.extraMs = std::uniform_int_distribution<int>(0, spreadMs)(draw);
+    kill.quietMs = 2 * spreadMs + 2000;
+    return kill;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +103,7 @@ int main(int argc, char** argv) {
     std::printf("bad day: %d seed(s) from %u, faults drawn at rate %g, delays drawn up to %d ms, time scale %g "
                 "(tool and site)\n",
                 seeds, firstSeed, rate, maxMs, scale);
-    std::printf("kills: %g asked, NOT DONE YET: every run is in-process and none is killed (killed 0)\n", kills);
+    std::printf("kills: a share of %g of the runs killed with SIGKILL and started again\n", kills);
     std::fflush(stdout);
     for (int s = 0; s < seeds; ++s) {
         Tally seedTally;
@@ -94,15 +113,18 @@ int main(int argc, char** argv) {
             pace.maxMs = maxMs;
             pace.scale = scale;
             pace.faultRate = rate;
+            pace.kill = drawKill(pace.seed, i, kills, operations.at(i).lines, int(3000 * scale));
             const soak::RunResult r = operations.at(i).run(pace);
             tally[i].add(r);
             Tally one;
             one.add(r);
             seedTally.add(one);
             std::printf("run  seed %-4u %-26s %-13s %6.1f s  %d faults  %d delays  pauses %.1f s  delays %.1f s  "
-                        "evidence %s\n",
+                        "evidence %s  lines %d\n",
                         pace.seed, qPrintable(operations.at(i).name), soak::outcomeName(r.outcome), r.seconds,
-                        int(r.faults.size()), r.delays, r.pausesSeconds, r.delaySeconds, r.evidence ? "yes" : "no");
+                        int(r.faults.size()), r.delays, r.pausesSeconds, r.delaySeconds, r.evidence ? "yes" : "no", int(r.log.size()));
+            if (!r.killNote.isEmpty())
+                std::printf("       kill:     %s\n", qPrintable(oneLine(r.killNote)));
             for (const QString& f : r.faults)
                 std::printf("       fault:    %s\n", qPrintable(f));
             for (const QString& b : r.broken)
@@ -121,9 +143,10 @@ int main(int argc, char** argv) {
             }
             std::fflush(stdout);
         }
-        std::printf("seed %u: %d runs, %d right, %d failed aloud, %d silent wrong, %d log lines lost, %d twice\n\n",
-                    firstSeed + quint32(s), seedTally.runs, seedTally.right, seedTally.aloud, seedTally.silent,
-                    seedTally.lost, seedTally.twice);
+        std::printf("seed %u: %d runs, %d killed, %d right, %d failed aloud, %d silent wrong, %d log lines lost, "
+                    "%d twice\n\n",
+                    firstSeed + quint32(s), seedTally.runs, seedTally.killed, seedTally.right, seedTally.aloud,
+                    seedTally.silent, seedTally.lost, seedTally.twice);
         std::fflush(stdout);
     }
     std::printf("\n%-26s %5s %7s %6s %13s %13s %9s %10s %15s\n", "operation", "runs", "killed", "right", "failed aloud",
@@ -135,6 +158,6 @@ int main(int argc, char** argv) {
     }
     printRow("all", all);
     std::printf("wall/(p+d): the right runs' wall time over the pauses the tool prescribed and the delays the site "
-                "drew\nkills are not yet done: no run was killed\n");
+                "drew (runs not killed)\n");
     return all.silent == 0 && all.lost == 0 && all.twice == 0 ? 0 : 1;
 }

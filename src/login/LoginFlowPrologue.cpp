@@ -10,6 +10,7 @@ namespace etb {
 
 namespace {
 const QString kNoServer = QStringLiteral("Internet Server bağlantısı kurulamıyor!... Lütfen işlemi tekrarlayınız.");
+const QString kLoginPageError = QStringLiteral("Giriş sırasında sayfa yüklenemedi (%1). İşlem yapılamadı, lütfen tekrar deneyiniz.");
 }
 
 LoginResult LoginFlow::pr_OturumAc() {
@@ -88,9 +89,16 @@ LoginResult LoginFlow::awaitLoginAnswer() {
         return {LoginOutcome::Rejected, gLoginHata_};
     }
     // A page that failed to load during the wait (its load error said it in the log and keeps
-    // its evidence) ends the operation, even when its address already carried the token.
-    if (views.loadErrors() > 0)
+    // its evidence) ends the operation, even when its address already carried the token. The
+    // person hears it; the login page stays for another try.
+    if (views.loadErrors() > 0) {
+        sayFailure(session_, RunFailure{.kind = FailureKind::LoadError,
+                                        .where = QStringLiteral("pr_OturumAc: a page failed to load during the login: ") +
+                                                 views.lastLoadError(),
+                                        .message = kLoginPageError.arg(views.lastLoadError()),
+                                        .messageKind = MessageKind::Error});
         return {LoginOutcome::PageError, views.lastLoadError()};
+    }
     return {LoginOutcome::Ended};
 }
 

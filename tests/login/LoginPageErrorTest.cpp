@@ -1,6 +1,6 @@
 // The application page fails to load after a login the site accepted: its address already
 // carries the token, but the run must not go on as logged in. The error is in the log, the
-// operation ends without a message and the login page stays. Also so on the attempt after a
+// operation ends with a message naming the browser's error, and the login page stays. Also so on the attempt after a
 // wrong code: the site's old alert about the code is not reported for the page error. The
 // login page itself failing at start-up is told, and the window stays open for its refresh.
 #include "LoginKit.h"
@@ -8,6 +8,7 @@
 #include "app/MainForm.h"
 #include "session/Session.h"
 #include "login/LoginFlow.h"
+#include "session/RunFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ void PrintTo(const PageErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class ApplicationPageError : public testing::TestWithParam<PageErrorCase> {};
 
-TEST_P(ApplicationPageError, EndsTheOperationSilently) {
+TEST_P(ApplicationPageError, EndsTheOperationAloud) {
     const PageErrorCase& c = GetParam();
     QJsonObject sc = scenario(true);
     sc.insert(QStringLiteral("pageErrors"), QJsonObject{{QStringLiteral("/uygulama/anasayfa"), QStringLiteral("reset")}});
@@ -53,7 +54,10 @@ TEST_P(ApplicationPageError, EndsTheOperationSilently) {
     EXPECT_FALSE(log.filter(QStringLiteral("Sayfa yüklenirken hata oluştu.")).isEmpty()) << log.join('|').toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Sistem başarıyla giriş yapıldı."))) << log.join('|').toStdString();
     EXPECT_FALSE(loginFlow(s).gGirisBasarili());
-    EXPECT_TRUE(run.dialogs.texts().isEmpty()) << run.dialogs.texts().join(QLatin1Char('|')).toStdString();
+    const QStringList texts = run.dialogs.texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Giriş sırasında sayfa yüklenemedi ("))) << texts[0].toStdString();
+    EXPECT_FALSE(etb::evidenceFolder(s).isEmpty()) << "the page error kept no evidence";
     EXPECT_EQ(run.form().activePage(), etb::Page::TSGiris);
     EXPECT_TRUE(run.form().isShowing());
     EXPECT_TRUE(run.site.eventsOfKind(QStringLiteral("menu")).isEmpty());

@@ -2,9 +2,15 @@
 // and small delays drawn together. A run may fail, but aloud: never silent wrong, and every line
 // it logged reaches the host once. A run that is not right prints the faults drawn, what must
 // hold and did not, how its result differs and what the tool said.
+//
+// And each operation killed once at a fixed point (half way through its log) and started again on
+// the same host database, data folder and site state: the run after the kill ends right, and the
+// host holds the killed run's lines and its own once each, in order.
 #include "SoakRuns.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +34,35 @@ TEST_P(ShortChaos, MainScenarioNeverEndsSilentWrongOnABadDay) {
                              "\nevidence: " + (r.evidence ? "yes" : "no");
     std::cout << said << std::endl;
     EXPECT_NE(r.outcome, soak::Outcome::SilentWrong) << said;
+    EXPECT_EQ(r.logLost, 0) << said;
+    EXPECT_EQ(r.logTwice, 0) << said;
+}
+
+std::string described(const soak::Operation& operation, const soak::RunResult& r) {
+    return operation.name.toStdString() + ": " + soak::outcomeName(r.outcome) + "\nkill: " + r.killNote.toStdString() +
+           "\nbroken: " + r.broken.join(QStringLiteral("; ")).toStdString() +
+           "\nwrong: " + r.wrong.join(QStringLiteral("; ")).toStdString() +
+           "\nmessages: " + r.messages.join(QStringLiteral("; ")).toStdString() +
+           "\nlog: " + r.log.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST_P(ShortChaos, KilledHalfWayAndStartedAgainEndsRightWithEveryLineOnce) {
+    soak::installWaitDiagnostics();
+    const soak::Operation operation = soak::operations().at(GetParam());
+    soak::Pace pace;
+    pace.seed = 7;
+    pace.maxMs = 500;
+    pace.scale = 0.2;
+    pace.faultRate = 0.0;
+    soak::Kill kill;
+    kill.afterLine = std::max(1, operation.lines / 2);
+    kill.quietMs = 4000;
+    pace.kill = kill;
+    const soak::RunResult r = operation.run(pace);
+    const std::string said = described(operation, r);
+    std::cout << said << std::endl;
+    EXPECT_TRUE(r.killed) << said;
+    EXPECT_EQ(r.outcome, soak::Outcome::Right) << said;
     EXPECT_EQ(r.logLost, 0) << said;
     EXPECT_EQ(r.logTwice, 0) << said;
 }

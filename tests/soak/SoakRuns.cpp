@@ -9,6 +9,7 @@
 #include "operations/sgk/SgkPanelsWidget.h"
 #include "operations/sgk/SgkState.h"
 #include "session/Session.h"
+#include "login/LoginFlow.h"
 #include "support/HostDbFiles.h"
 #include "support/SiteLogin.h"
 #include "support/ToolRun.h"
@@ -84,6 +85,9 @@ QStringList takeDiagnostics() {
 }
 
 // ---- what every run shares ----
+
+// The line a run hands back after the lines of a run that ended without handing back.
+const QString kPreviousRunEnded = QStringLiteral("Önceki çalışma kapanmadan sona erdi; günlüğü aktarıldı.");
 
 QJsonObject paced(QJsonObject scenario, const Pace& pace) {
     scenario.insert(QStringLiteral("slowDay"),
@@ -216,7 +220,7 @@ QStringList evidenceFolders(const QString& dataDir) {
 }
 
 // `events`: the site's events as the run left them (before the judge's own fetches).
-void judgeFaultDay(ToolRun& run, const QJsonArray& events, RunResult& r) {
+void judgeFaultDay(ToolRun& run, const QJsonArray& events, const KilledRun& first, RunResult& r) {
     double delayMs = 0;
     r.delays = 0;
     for (const QJsonValue& v : events) {
@@ -236,7 +240,12 @@ void judgeFaultDay(ToolRun& run, const QJsonArray& events, RunResult& r) {
         QStringList host;
         for (const QVariantMap& row : run.query(QStringLiteral("SELECT ACIKLAMA FROM E_TEBLIGAT_LOG ORDER BY ID")))
             host << row.value(QStringLiteral("ACIKLAMA")).toString();
-        compareLog(run.logLines(), host, r);
+        // A killed run's lines come first, handed back by the run after it with the line that
+        // says so when any of them had not reached the host.
+        QStringList logged = first.lines;
+        if (first.handsBack)
+            logged << kPreviousRunEnded;
+        compareLog(logged + run.logLines(), host, r);
         const QStringList journals =
             QDir(etb::LogJournal::folder()).entryList({QStringLiteral("journal-*")}, QDir::Files | QDir::Hidden);
         if (!journals.isEmpty())
@@ -281,8 +290,16 @@ void judgeFaultDay(ToolRun& run, const QJsonArray& events, RunResult& r) {
 // left them, when the judge has asked the site for documents since).
 RunResult judge(ToolRun& run, QStringList wrong, const QStringList& expectedDialogs, const QStringList& failureLines,
                 const QElapsedTimer& clock, const Pace& pace, const QStringList& broken = {},
-                std::optional<QJsonArray> events = std::nullopt) {
+                std::optional<QJsonArray> events = std::nullopt, const KilledRun& first = KilledRun()) {
     RunResult r;
+    r.killed = first.killed;
+    if (pace.kill)
+        r.killNote = first.killed ? QStringLiteral("killed after %1 line(s), %2 s in, at: %3")
+                                        .arg(first.lines.size())
+                                        .arg(first.seconds, 0, 'f', 1)
+                                        .arg(first.where)
+                                  : QStringLiteral("not killed: the first run %1 before its moment")
+                                        .arg(first.closed ? QStringLiteral("closed") : QStringLiteral("ended"));
     r.seconds = clock.elapsed() / 1000.0;
     r.wrong = std::move(wrong);
     const QStringList log = run.logLines();
@@ -305,8 +322,8 @@ RunResult judge(ToolRun& run, QStringList wrong, const QStringList& expectedDial
     r.messages.removeDuplicates();
     r.delays = int(run.site.eventsOfKind(QStringLiteral("delay")).size());
     if (pace.faultRate) {
-        r.broken = broken;
-        judgeFaultDay(run, events ? *events : run.site.events(), r);
+        r.broken = broken + first.broken;
+        judgeFaultDay(run, events ? *events : run.site.events(), first, r);
         if (!r.broken.isEmpty())
             r.outcome = Outcome::SilentWrong;
         else if (r.wrong.isEmpty())
@@ -324,6 +341,40 @@ RunResult judge(ToolRun& run, QStringList wrong, const QStringList& expectedDial
     else
         r.outcome = Outcome::SilentWrong;
     return r;
+}
+
+// The run has failed aloud at its login and left the login page for another try: the person
+// reads the message and closes the form (which hands the log back).
+bool loginLeftAfterFailure(ToolRun& run) {
+    return run.launched() && !run.closed() && run.form().isShowing() && run.form().activePage() == etb::Page::TSGiris &&
+           !run.dialogs.texts().isEmpty() && !etb::loginFlow(run.session()).gGirisBasarili();
+}
+
+// Waits for the run to close its form, closing it as the person would when a failed login left
+// its page; false when it did not close within the limit.
+bool runEnds(ToolRun& run, int limitMs) {
+    run.waitUntil("the form closed, or the login page left after a failure",
+                  [&] { return run.closed() || loginLeftAfterFailure(run); }, limitMs);
+    if (!run.closed() && loginLeftAfterFailure(run)) {
+        run.press(etb::Ctl::BtnKapat);
+        run.waitClosed(20000);
+    }
+    return run.closed();
+}
+
+// With a kill in the pace: the same operation run first in a process of its own and killed.
+KilledRun killFirst(ToolRun& run, const QStringList& arguments, const etb::Control& button, const Pace& pace) {
+    return pace.kill ? runAndKill(run, arguments, button, *pace.kill, closeLimitMs(pace)) : KilledRun();
+}
+
+// The site's events of a kind from event `from` on (those of the run started again).
+QList<QJsonObject> eventsSince(ToolRun& run, qsizetype from, const QString& kind) {
+    QList<QJsonObject> out;
+    const QJsonArray all = run.site.events();
+    for (qsizetype i = from; i < all.size(); ++i)
+        if (all.at(i).toObject().value(QStringLiteral("kind")).toString() == kind)
+            out << all.at(i).toObject();
+    return out;
 }
 
 RunResult siteRefused(ToolRun& run) {
@@ -350,9 +401,18 @@ RunResult tebligat(const Pace& pace) {
     ToolRun run(pace.scale);
     if (!run.startSite(paced(scenario(threeNotes()), pace)))
         return siteRefused(run);
+    const KilledRun first =
+        killFirst(run, run.arguments(QStringLiteral("TebligatKontrol")), etb::Control("BtnETebligatKontrol"), pace);
     QElapsedTimer clock;
     clock.start();
-    const tebligattest::Outcome out = runCheck(run, {}, closeLimitMs(pace));
+    bool closing = false;
+    const auto closeAfterFailedLogin = [&] {
+        if (!closing && loginLeftAfterFailure(run)) {
+            closing = true;
+            run.press(etb::Ctl::BtnKapat);
+        }
+    };
+    const tebligattest::Outcome out = runCheck(run, closeAfterFailedLogin, closeLimitMs(pace));
     QStringList wrong;
     if (!out.closed)
         wrong << QStringLiteral("the form did not close");
@@ -383,7 +443,18 @@ RunResult tebligat(const Pace& pace) {
     expectedFiles.sort();
     if (out.files != expectedFiles)
         wrong << QStringLiteral("data folder holds [%1]").arg(out.files.join(QStringLiteral(", ")));
-    return judge(run, wrong, {}, {}, clock, pace, {}, out.events);
+    // An envelope the site saw opened (by the killed run too) is recorded with its document.
+    const QJsonArray siteNotes = run.site.state().value(QStringLiteral("notifications")).toArray();
+    for (int i = 0; i < siteNotes.size() && i < notes.size(); ++i) {
+        if (!siteNotes.at(i).toObject().value(QStringLiteral("opened")).toBool())
+            continue;
+        const QString belgeNo = notes.at(i).toObject().value(QStringLiteral("belgeNo")).toString();
+        const QByteArray saved = fileBytes(out.rowOf(belgeNo).value(QStringLiteral("BELGE_YOLU")).toString());
+        if (!saved.startsWith("%PDF-") || !saved.right(1024).contains("%%EOF"))
+            wrong << QStringLiteral("the envelope of %1 was opened on the site; no readable document of it is recorded")
+                         .arg(belgeNo);
+    }
+    return judge(run, wrong, {}, {}, clock, pace, {}, out.events, first);
 }
 
 // ---- the POS query: March 2019's total in kdvy ----
@@ -415,13 +486,14 @@ RunResult pos(const Pace& pace) {
     QStringList arguments = run.arguments(QStringLiteral("PosKontrol"));
     arguments[9] = QStringLiteral("3");
     arguments[10] = QStringLiteral("2019");
+    const KilledRun first = killFirst(run, arguments, etb::Control("BtnPosKontrol"), pace);
     QElapsedTimer clock;
     clock.start();
     run.launch(arguments);
     run.typeCode(run.captchaCode());
     run.press(etb::Control("BtnPosKontrol"));
     QStringList wrong;
-    if (!run.waitClosed(closeLimitMs(pace)))
+    if (!runEnds(run, closeLimitMs(pace)))
         wrong << QStringLiteral("the form did not close");
     QStringList rows;
     for (const QVariantMap& row : run.query(QStringLiteral("SELECT Cyili, Ayindex, Df45 FROM kdvy ORDER BY ID")))
@@ -435,7 +507,7 @@ RunResult pos(const Pace& pace) {
     const QStringList earlier{QStringLiteral("2019/2=11.11"), QStringLiteral("2019/3=22.22"), QStringLiteral("2019/4=33.33")};
     if (pace.faultRate && rows != expected && rows != earlier)
         broken << QStringLiteral("kdvy holds another figure: [%1]").arg(rows.join(QStringLiteral(", ")));
-    return judge(run, wrong, {}, {}, clock, pace, broken);
+    return judge(run, wrong, {}, {}, clock, pace, broken, std::nullopt, first);
 }
 
 // ---- the tax plate batch: companies 10 and 11 with a plate of 2019, 12 without one ----
@@ -464,13 +536,14 @@ RunResult levha(const Pace& pace) {
     QStringList args = run.arguments(QStringLiteral("EVergiLevhasi"));
     args[10] = QStringLiteral("2019");
     args[11] = QStringLiteral("10|11|12");
+    const KilledRun first = killFirst(run, args, etb::Control("BtnEVergiLevhasi"), pace);
     QElapsedTimer clock;
     clock.start();
     run.launch(args);
     run.typeCode(run.captchaCode());
     run.press(etb::Control("BtnEVergiLevhasi"));
     QStringList wrong;
-    if (!run.waitClosed(closeLimitMs(pace)))
+    if (!runEnds(run, closeLimitMs(pace)))
         wrong << QStringLiteral("the form did not close");
     // A late plate has its moment to arrive; the tree taken below shows it was dropped.
     etb::test::nothingHappensWithin(1500, "a late plate saved after the close");
@@ -524,7 +597,7 @@ RunResult levha(const Pace& pace) {
     const QString closing = QStringLiteral("10 Vergi Levhası Onay Yılı 2019\n11 Vergi Levhası Onay Yılı 2019\n") + kKapanis;
     // The batch says a company's failure in its log and goes on to the next company.
     return judge(run, wrong, {closing},
-                 {QStringLiteral("indirilemedi"), QStringLiteral("kaydedilmedi")}, clock, pace, broken, events);
+                 {QStringLiteral("indirilemedi"), QStringLiteral("kaydedilmedi")}, clock, pace, broken, events, first);
 }
 
 // ---- the contract forms: every field as both views' forms report it, "Getir" in each ----
@@ -602,6 +675,8 @@ RunResult contract(const SozlesmeCase& c, const Pace& pace) {
         return r;
     }
     const QStringList before = contractHostTables(run);
+    const KilledRun first = killFirst(run, run.arguments(c.keyword), c.button, pace);
+    const qsizetype eventsBefore = run.site.events().size();
     QElapsedTimer clock;
     clock.start();
     run.launch(run.arguments(c.keyword));
@@ -625,7 +700,7 @@ RunResult contract(const SozlesmeCase& c, const Pace& pace) {
         for (const QString& d : differences(lastReport(run, instance), expected))
             wrong << view + QStringLiteral(": ") + d;
     }
-    const QList<QJsonObject> getirs = run.site.eventsOfKind(QStringLiteral("getir"));
+    const QList<QJsonObject> getirs = eventsSince(run, eventsBefore, QStringLiteral("getir"));
     if (getirs.size() != 2)
         wrong << QStringLiteral("%1 \"Getir\" calls, expected 2").arg(getirs.size());
     for (const QJsonObject& g : getirs)
@@ -639,7 +714,7 @@ RunResult contract(const SozlesmeCase& c, const Pace& pace) {
         wrong << QStringLiteral("the operation was still running");
     if (contractHostTables(run) != before)
         wrong << QStringLiteral("the host's tables changed");
-    return judge(run, wrong, {}, {}, clock, pace);
+    return judge(run, wrong, {}, {}, clock, pace, {}, std::nullopt, first);
 }
 
 std::map<QString, QString> with(std::map<QString, QString> a, const std::map<QString, QString>& b) {
@@ -727,6 +802,10 @@ RunResult sgk(const Pace& pace) {
         r.wrong << QStringLiteral("the host database could not be filled");
         return r;
     }
+    const KilledRun first =
+        killFirst(run, run.arguments(QStringLiteral("VergiNoSgkBirlestir")), etb::Control("BtnVergiNoSgkBirlestir"), pace);
+    const qsizetype eventsBefore = run.site.events().size();
+    const auto since = [&](const char* kind) { return eventsSince(run, eventsBefore, QString::fromLatin1(kind)).size(); };
     QElapsedTimer clock;
     clock.start();
     run.launch(run.arguments(QStringLiteral("VergiNoSgkBirlestir")));
@@ -736,10 +815,10 @@ RunResult sgk(const Pace& pace) {
     QStringList wrong;
     const int pickMs = int(1500 * pace.scale) + 6 * int(pace.maxMs * pace.scale) + 5000;
     if (!run.waitUntil("the taxpayer picked on the site",
-                       [&] { return run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected")).size() == 1; }, pickMs))
+                       [&] { return since("sgk-taxpayer-selected") == 1; }, pickMs))
         wrong << QStringLiteral("the taxpayer was never picked on the site (%1 new records, %2 selection windows)")
-                     .arg(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size())
-                     .arg(run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-window")).size());
+                     .arg(since("sgk-new-record"))
+                     .arg(since("sgk-taxpayer-window"));
     if (!panels || !panels->hostPanel()->isVisible()) {
         wrong << QStringLiteral("the branch panel is not shown");
     } else {
@@ -755,15 +834,15 @@ RunResult sgk(const Pace& pace) {
     // The page builds the new form at once and tells the site afterwards: on a slow day its
     // call is recorded as late as the site answers it.
     run.waitUntil("the new record's call recorded by the site",
-                  [&] { return !run.site.eventsOfKind(QStringLiteral("sgk-new-record")).isEmpty(); },
+                  [&] { return since("sgk-new-record") > 0; },
                   int(pace.maxMs * pace.scale) + 2000);
-    if (run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size() != 1)
-        wrong << QStringLiteral("%1 new records").arg(run.site.eventsOfKind(QStringLiteral("sgk-new-record")).size());
+    if (since("sgk-new-record") != 1)
+        wrong << QStringLiteral("%1 new records").arg(since("sgk-new-record"));
     // Before the pick the branch button's message is expected; no other.
     const QStringList expectedDialogs{QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı.")};
     run.press(etb::Ctl::BtnKapat);
     run.waitClosed(20000);
-    return judge(run, wrong, expectedDialogs, {}, clock, pace);
+    return judge(run, wrong, expectedDialogs, {}, clock, pace, {}, std::nullopt, first);
 }
 
 } // namespace
@@ -801,13 +880,13 @@ std::function<RunResult(const Pace&)> withOwnAppData(std::function<RunResult(con
 
 QVector<Operation> operations() {
     QVector<Operation> all{
-        {QStringLiteral("e-notification check"), tebligat},
-        {QStringLiteral("POS query"), pos},
-        {QStringLiteral("tax plate batch"), levha},
-        {QStringLiteral("contract: sorumluluk"), [](const Pace& p) { return contract(sorumluluk(), p); }},
-        {QStringLiteral("contract: defter"), [](const Pace& p) { return contract(defter(), p); }},
-        {QStringLiteral("contract: meslekOdalari"), [](const Pace& p) { return contract(meslekOdalari(), p); }},
-        {QStringLiteral("SGK merge to the pick"), sgk}};
+        {QStringLiteral("e-notification check"), tebligat, 16},
+        {QStringLiteral("POS query"), pos, 5},
+        {QStringLiteral("tax plate batch"), levha, 12},
+        {QStringLiteral("contract: sorumluluk"), [](const Pace& p) { return contract(sorumluluk(), p); }, 4},
+        {QStringLiteral("contract: defter"), [](const Pace& p) { return contract(defter(), p); }, 4},
+        {QStringLiteral("contract: meslekOdalari"), [](const Pace& p) { return contract(meslekOdalari(), p); }, 4},
+        {QStringLiteral("SGK merge to the pick"), sgk, 3}};
     for (Operation& o : all)
         o.run = withOwnAppData(o.run);
     return all;

@@ -9,6 +9,8 @@
 //                 it awaited (a wait's diagnostic "Wait ran out …", "Beklenen öğe sayfada
 //                 belirmedi: …", "… beklenen sürede …")
 //   silent wrong  anything else: a wrong or missing result without a word
+#include "KilledRun.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -31,6 +33,10 @@ struct Pace {
     int maxMs = 10000;
     double scale = 0.2;
     std::optional<double> faultRate;
+    // A run killed first, at this moment, on the same host database, data folder, application
+    // data folder and site state; the run judged is the one started again after it. Its lines
+    // count as the run's: the host must hold them once, in order, before the new run's.
+    std::optional<Kill> kill;
 };
 
 struct RunResult {
@@ -54,11 +60,16 @@ struct RunResult {
     QStringList log;       // the run's log as it stood at the end
     double pausesSeconds = 0;  // the pauses the tool prescribed
     double delaySeconds = 0;   // the delays the site drew and applied
+
+    // ---- with a kill ----
+    bool killed = false;     // a first run was killed before this one
+    QString killNote;        // where it was killed, or why it was not
 };
 
 struct Operation {
     QString name;
     std::function<RunResult(const Pace&)> run;
+    int lines = 10;   // about how many lines a run logs up to its end (where kills are drawn)
 };
 
 // The e-notification check (three notifications), the POS query, the tax plate batch (three

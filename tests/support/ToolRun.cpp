@@ -24,9 +24,13 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
-ToolRun::ToolRun(double timeScale) : scale_(timeScale) {
-    QDir(dir_.path()).mkpath(QStringLiteral("data"));
-    etb::test::makeHostDatabase(dir_.path());
+ToolRun::ToolRun(double timeScale) : scale_(timeScale), root_(dir_.path()) {
+    QDir(root_).mkpath(QStringLiteral("data"));
+    etb::test::makeHostDatabase(root_);
+}
+
+ToolRun::ToolRun(double timeScale, const QString& workDir) : scale_(timeScale), root_(workDir) {
+    dir_.remove();
 }
 
 ToolRun::~ToolRun() {
@@ -44,7 +48,7 @@ bool ToolRun::startSite(const QString& scenarioName) {
 
 bool ToolRun::startSite(const QJsonObject& inline_) {
     scenario = inline_;
-    const QString path = dir_.path() + QStringLiteral("/scenario.json");
+    const QString path = root_ + QStringLiteral("/scenario.json");
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -53,9 +57,9 @@ bool ToolRun::startSite(const QJsonObject& inline_) {
     return site.start(path);
 }
 
-QString ToolRun::dataDir() const { return dir_.path() + QStringLiteral("/data/"); }
-QString ToolRun::companyDb() const { return dir_.path() + QStringLiteral("/company.db"); }
-QString ToolRun::generalDb() const { return dir_.path() + QStringLiteral("/talpogenel.db"); }
+QString ToolRun::dataDir() const { return root_ + QStringLiteral("/data/"); }
+QString ToolRun::companyDb() const { return root_ + QStringLiteral("/company.db"); }
+QString ToolRun::generalDb() const { return root_ + QStringLiteral("/talpogenel.db"); }
 
 QStringList ToolRun::arguments(const QString& keyword, const QString& loginKind) {
     const QJsonObject user = scenario.value(QStringLiteral("user")).toObject();

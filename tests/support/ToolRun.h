@@ -33,6 +33,9 @@ class QWebEngineView;
 class ToolRun {
 public:
     explicit ToolRun(double timeScale = 0.1);
+    // A run in a folder another run has prepared (its host database, data folder and scenario):
+    // a run started again where an earlier one was killed.
+    ToolRun(double timeScale, const QString& workDir);
     ~ToolRun();
 
     // The training site with a scenario of tests/site/scenarios (by name) or given inline.
@@ -59,6 +62,9 @@ public:
                                          int timeoutMs = 30000);
     ::testing::AssertionResult waitClosed(int timeoutMs = 60000);
     bool closed() const { return closed_; }
+    // The tool has been created (launch was called).
+    bool launched() const { return app_ != nullptr; }
+    double timeScale() const { return scale_; }
 
     // The browser view on a page of the form (TSChrom: the acting view, TSWeb: the reading
     // view, TSInteraktifVergiDairesi: the portal's view); null when the page has none.
@@ -72,6 +78,8 @@ public:
     // The texts of the log as it stands in memory.
     QStringList logLines() const;
     QString dataDir() const;
+    // The folder holding the host database and the data folder.
+    QString workDir() const { return root_; }
     QString companyDb() const;
     // The general database beside the company database.
     QString generalDb() const;
@@ -85,6 +93,7 @@ public:
 private:
     double scale_;
     QTemporaryDir dir_;
+    QString root_;
     std::unique_ptr<etb::Application> app_;
     bool closed_ = false;
 };

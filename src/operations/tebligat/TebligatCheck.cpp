@@ -212,8 +212,11 @@ bool downloadDocument(Session& session, int i) {
         return false;
     }
     const QString result = fn_BelgeIndir(session, row.BELGE_URL, name);
-    if (result == kFailed)
+    if (result == kFailed) {
+        // The download has said its own line; the evidence keeps the page the document came from.
+        sayFailure(session, goesOn(FailureKind::NotTaken, QStringLiteral("the notification download: ") + name, QString()));
         return false;
+    }
     TebligatRecord& saved = st.MemTebligatList.rows()[i];
     saved.BELGE_YOLU = result.left(250);
     saved.BELGE_FILE_NAME = name.left(50);

@@ -22,11 +22,12 @@ inline QString pickedTaxpayer(ToolRun& run) {
 // The site has picked the taxpayer, and the pick is on the page the tool reads.
 inline ::testing::AssertionResult taxpayerPicked(ToolRun& run, int timeoutMs = 30000) {
     return run.waitUntil("the taxpayer the site picked, in the merge form's field the tool reads", [&] {
+        // The latest pick: a run killed before this one may have had its own.
         const QList<QJsonObject> picks = run.site.eventsOfKind(QStringLiteral("sgk-taxpayer-selected"));
-        if (picks.size() != 1)
+        if (picks.isEmpty())
             return false;
         const QString shown = pickedTaxpayer(run);
-        return !shown.isEmpty() && shown == picks.first().value(QStringLiteral("tcknvkn")).toString();
+        return !shown.isEmpty() && shown == picks.last().value(QStringLiteral("tcknvkn")).toString();
     }, timeoutMs);
 }
 

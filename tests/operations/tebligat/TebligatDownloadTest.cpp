@@ -4,6 +4,7 @@
 // notification is still handed back, the failed one without a path, each document lies under
 // its own notification's name only, and the host is told that a download failed.
 #include "TebligatKit.h"
+#include "session/RunFailure.h"
 #include "runtime/Timing.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ TEST_P(DocumentFailure, KeepsEveryNotificationAndReportsTheFailure) {
         const QString path = run.dataDir() + fileNameOf(n);
         if (i == c.failing) {
             EXPECT_TRUE(row.value(QStringLiteral("BELGE_YOLU")).toString().isEmpty());
+            EXPECT_FALSE(etb::evidenceFolder(run.session()).isEmpty()) << "the failed download kept no evidence";
             EXPECT_FALSE(QFile::exists(path)) << "a failed download left a file";
             if (c.started) {
                 // The browser's suggested name stays with the failed row.
