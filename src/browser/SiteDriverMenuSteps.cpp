@@ -26,16 +26,16 @@ bool SiteDriver::pr_MenuSayfasinaGit(const MenuStep& step) {
     pr_ElemanBekle(step.waitText, step.waitClass);
     if (hooks_.runFailed && hooks_.runFailed()) {
         // The run failed while the step waited (an alert or a load error of the page): said
-        // aloud here unless what failed has said it already.
-        const QString message = (step.failureText.isEmpty()
-                                     ? QStringLiteral("\"%1\" sayfasına ulaşılamadı.").arg(step.waitText)
-                                     : step.failureText) +
-                                QStringLiteral(" Lütfen işlemi tekrarlayınız.");
+        // aloud here unless what failed has said it already. The log names the page either way.
+        const QString line = step.failureText.isEmpty()
+                                 ? QStringLiteral("\"%1\" sayfasına ulaşılamadı.").arg(step.waitText)
+                                 : step.failureText;
+        const QString message = line + QStringLiteral(" Lütfen işlemi tekrarlayınız.");
         if (hooks_.runFailedMeanwhile)
             hooks_.runFailedMeanwhile(QStringLiteral("a menu step: the run failed while it awaited \"%1\"").arg(step.waitText),
-                                      step.failureText, message);
-        else if (!step.failureText.isEmpty())
-            log(step.failureText);
+                                      line, message);
+        else
+            log(line);
         return false;
     }
     if (!step.reached.isEmpty())

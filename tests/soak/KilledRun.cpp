@@ -100,8 +100,9 @@ KilledRun runAndKill(ToolRun& run, const QStringList& arguments, const etb::Cont
     take(child.readAllStandardOutput());
     k.seconds = clock.elapsed() / 1000.0;
     k.where = reported.isEmpty() ? QStringLiteral("(before its first line)") : reported.last();
-    if (k.endedFirst && child.exitCode() != 0 && !k.closed)
-        k.broken << QStringLiteral("the run to be killed ended by itself without closing (exit %1): %2")
+    if (k.endedFirst && !k.closed && (child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0))
+        k.broken << QStringLiteral("the run to be killed ended by itself without closing (%1 %2): %3")
+                        .arg(child.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed,") : QStringLiteral("exit"))
                         .arg(child.exitCode())
                         .arg(QString::fromLocal8Bit(errors.right(600)));
 

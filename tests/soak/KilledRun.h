@@ -34,6 +34,7 @@ struct KilledRun {
     bool handsBack = false;   // its journal holds lines the host does not: the next run hands them back
     QString where;            // its last reported line before the kill, for the report
     QStringList broken;       // witnesses that disagree, or a run that could not be started
+    QStringList evidenceBefore;  // the evidence folders standing before the run started again
     double seconds = 0;
 };
 

@@ -254,7 +254,10 @@ void judgeFaultDay(ToolRun& run, const QJsonArray& events, const KilledRun& firs
     r.broken << partialPdfs(run.dataDir());
     r.broken << credentialsIn(run.scenario.value(QStringLiteral("user")).toObject(),
                               {run.dataDir(), etb::LogJournal::folder()});
-    const QStringList folders = evidenceFolders(run.dataDir());
+    // The evidence of this run (a killed run before it may have left its own).
+    QStringList folders = evidenceFolders(run.dataDir());
+    for (const QString& f : first.evidenceBefore)
+        folders.removeAll(f);
     r.evidence = !folders.isEmpty();
     r.log = run.logLines();
     // A log line names what failed when it names what was awaited (above), says what the person
@@ -274,6 +277,10 @@ void judgeFaultDay(ToolRun& run, const QJsonArray& events, const KilledRun& firs
         named << step.section(QStringLiteral(": "), -1).trimmed();
     }
     named.removeAll(QString());
+    // The failure's own line: the road logs it just before it says where the evidence went.
+    for (qsizetype i = 1; i < r.log.size() && r.evidence; ++i)
+        if (r.log.at(i).startsWith(QStringLiteral("Hata tanı kayıtları saklandı: ")))
+            r.awaited << QStringLiteral("log: ") + r.log.at(i - 1);
     for (const QString& line : r.log)
         for (const QString& n : named)
             if (line.contains(n)) {
@@ -289,7 +296,7 @@ void judgeFaultDay(ToolRun& run, const QJsonArray& events, const KilledRun& firs
 // (`broken`, with what the operation itself found broken; `events`, the site's events as the run
 // left them, when the judge has asked the site for documents since).
 RunResult judge(ToolRun& run, QStringList wrong, const QStringList& expectedDialogs, const QStringList& failureLines,
-                const QElapsedTimer& clock, const Pace& pace, const QStringList& broken = {},
+                double seconds, const Pace& pace, const QStringList& broken = {},
                 std::optional<QJsonArray> events = std::nullopt, const KilledRun& first = KilledRun()) {
     RunResult r;
     r.killed = first.killed;
@@ -300,7 +307,7 @@ RunResult judge(ToolRun& run, QStringList wrong, const QStringList& expectedDial
                                         .arg(first.where)
                                   : QStringLiteral("not killed: the first run %1 before its moment")
                                         .arg(first.closed ? QStringLiteral("closed") : QStringLiteral("ended"));
-    r.seconds = clock.elapsed() / 1000.0;
+    r.seconds = seconds;
     r.wrong = std::move(wrong);
     const QStringList log = run.logLines();
     for (const QString& text : run.dialogs.texts())
@@ -364,7 +371,40 @@ bool runEnds(ToolRun& run, int limitMs) {
 
 // With a kill in the pace: the same operation run first in a process of its own and killed.
 KilledRun killFirst(ToolRun& run, const QStringList& arguments, const etb::Control& button, const Pace& pace) {
-    return pace.kill ? runAndKill(run, arguments, button, *pace.kill, closeLimitMs(pace)) : KilledRun();
+    if (!pace.kill)
+        return {};
+    KilledRun first = runAndKill(run, arguments, button, *pace.kill, closeLimitMs(pace));
+    first.evidenceBefore = evidenceFolders(run.dataDir());
+    return first;
+}
+
+// The tool shows a new captcha on its login page after the site rejected the code typed for
+// `typedId`, and waits for the person.
+bool waitsForNewCode(ToolRun& run, const QString& typedId) {
+    if (!run.launched() || run.closed() || !run.dialogs.texts().isEmpty())
+        return false;
+    const etb::LoginFlow& login = etb::loginFlow(run.session());
+    const QString id = login.CaptchaIDValue();
+    return !login.gGirisBasarili() && !runState(run.session()).operationRunning() && run.form().isShowing() &&
+           run.form().activePage() == etb::Page::TSGiris && !id.isEmpty() && id != typedId;
+}
+
+// The person types the code of the captcha shown and presses the operation's button; when the
+// site rejects the code and the tool shows a new captcha, the person types that one (twice at most).
+void logIn(ToolRun& run, const etb::Control& button, const Pace& pace) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString typed = etb::loginFlow(run.session()).CaptchaIDValue();
+        run.typeCode(run.captchaCode());
+        run.press(button);
+        run.waitUntil("a new captcha after a rejected code, or the run gone on",
+                      [&] {
+                          return waitsForNewCode(run, typed) || run.closed() ||
+                                 etb::loginFlow(run.session()).gGirisBasarili() || !run.dialogs.texts().isEmpty();
+                      },
+                      2000 + 2 * int(pace.maxMs * pace.scale));
+        if (!waitsForNewCode(run, typed))
+            return;
+    }
 }
 
 // The site's events of a kind from event `from` on (those of the run started again).
@@ -405,14 +445,28 @@ RunResult tebligat(const Pace& pace) {
         killFirst(run, run.arguments(QStringLiteral("TebligatKontrol")), etb::Control("BtnETebligatKontrol"), pace);
     QElapsedTimer clock;
     clock.start();
+    // As a person would: a new code when the site rejected the one typed, the form closed when
+    // a failed login left its page.
     bool closing = false;
+    std::optional<QString> typed;
+    int retyped = 0;
     const auto closeAfterFailedLogin = [&] {
-        if (!closing && loginLeftAfterFailure(run)) {
+        if (closing || !run.launched())
+            return;
+        if (!typed)
+            typed = etb::loginFlow(run.session()).CaptchaIDValue();
+        if (loginLeftAfterFailure(run)) {
             closing = true;
             run.press(etb::Ctl::BtnKapat);
+        } else if (retyped < 2 && waitsForNewCode(run, *typed)) {
+            ++retyped;
+            typed = etb::loginFlow(run.session()).CaptchaIDValue();
+            run.typeCode(run.captchaCode());
+            run.press(etb::Control("BtnETebligatKontrol"));
         }
     };
     const tebligattest::Outcome out = runCheck(run, closeAfterFailedLogin, closeLimitMs(pace));
+    const double seconds = clock.elapsed() / 1000.0;
     QStringList wrong;
     if (!out.closed)
         wrong << QStringLiteral("the form did not close");
@@ -454,7 +508,7 @@ RunResult tebligat(const Pace& pace) {
             wrong << QStringLiteral("the envelope of %1 was opened on the site; no readable document of it is recorded")
                          .arg(belgeNo);
     }
-    return judge(run, wrong, {}, {}, clock, pace, {}, out.events, first);
+    return judge(run, wrong, {}, {}, seconds, pace, {}, out.events, first);
 }
 
 // ---- the POS query: March 2019's total in kdvy ----
@@ -490,11 +544,11 @@ RunResult pos(const Pace& pace) {
     QElapsedTimer clock;
     clock.start();
     run.launch(arguments);
-    run.typeCode(run.captchaCode());
-    run.press(etb::Control("BtnPosKontrol"));
+    logIn(run, etb::Control("BtnPosKontrol"), pace);
     QStringList wrong;
     if (!runEnds(run, closeLimitMs(pace)))
         wrong << QStringLiteral("the form did not close");
+    const double seconds = clock.elapsed() / 1000.0;
     QStringList rows;
     for (const QVariantMap& row : run.query(QStringLiteral("SELECT Cyili, Ayindex, Df45 FROM kdvy ORDER BY ID")))
         rows << QStringLiteral("%1/%2=%3").arg(row.value(QStringLiteral("Cyili")).toString(),
@@ -507,7 +561,7 @@ RunResult pos(const Pace& pace) {
     const QStringList earlier{QStringLiteral("2019/2=11.11"), QStringLiteral("2019/3=22.22"), QStringLiteral("2019/4=33.33")};
     if (pace.faultRate && rows != expected && rows != earlier)
         broken << QStringLiteral("kdvy holds another figure: [%1]").arg(rows.join(QStringLiteral(", ")));
-    return judge(run, wrong, {}, {}, clock, pace, broken, std::nullopt, first);
+    return judge(run, wrong, {}, {}, seconds, pace, broken, std::nullopt, first);
 }
 
 // ---- the tax plate batch: companies 10 and 11 with a plate of 2019, 12 without one ----
@@ -540,11 +594,11 @@ RunResult levha(const Pace& pace) {
     QElapsedTimer clock;
     clock.start();
     run.launch(args);
-    run.typeCode(run.captchaCode());
-    run.press(etb::Control("BtnEVergiLevhasi"));
+    logIn(run, etb::Control("BtnEVergiLevhasi"), pace);
     QStringList wrong;
     if (!runEnds(run, closeLimitMs(pace)))
         wrong << QStringLiteral("the form did not close");
+    const double seconds = clock.elapsed() / 1000.0;
     // A late plate has its moment to arrive; the tree taken below shows it was dropped.
     etb::test::nothingHappensWithin(1500, "a late plate saved after the close");
     const QJsonArray events = run.site.events();
@@ -597,7 +651,7 @@ RunResult levha(const Pace& pace) {
     const QString closing = QStringLiteral("10 Vergi Levhası Onay Yılı 2019\n11 Vergi Levhası Onay Yılı 2019\n") + kKapanis;
     // The batch says a company's failure in its log and goes on to the next company.
     return judge(run, wrong, {closing},
-                 {QStringLiteral("indirilemedi"), QStringLiteral("kaydedilmedi")}, clock, pace, broken, events, first);
+                 {QStringLiteral("indirilemedi"), QStringLiteral("kaydedilmedi")}, seconds, pace, broken, events, first);
 }
 
 // ---- the contract forms: every field as both views' forms report it, "Getir" in each ----
@@ -680,11 +734,19 @@ RunResult contract(const SozlesmeCase& c, const Pace& pace) {
     QElapsedTimer clock;
     clock.start();
     run.launch(run.arguments(c.keyword));
-    run.typeCode(run.captchaCode());
-    run.press(c.button);
+    logIn(run, c.button, pace);
     QStringList wrong;
     // The answers the forms still wait for ("Getir") come within a few drawn delays.
     const int settleMs = 5000 + 4 * int(pace.maxMs * pace.scale);
+    // A "Getir" call the site dropped or failed: the page tells the person on the form itself
+    // ("Sunucu ile bağlantı kurulamadı."), and that form's title stays empty. The press was the
+    // tool's part.
+    const auto getirFaults = [&] {
+        qsizetype n = 0;
+        for (const QJsonObject& f : eventsSince(run, eventsBefore, QStringLiteral("fault")))
+            n += f.value(QStringLiteral("point")).toString() == QStringLiteral("page:/api/sozlesme/getir");
+        return n;
+    };
     for (const auto& [page, acting] : {std::pair{etb::Page::TSChrom, true}, std::pair{etb::Page::TSWeb, false}}) {
         const QString view = acting ? QStringLiteral("acting view") : QStringLiteral("reading view");
         const QString shown = formPage(run, page);
@@ -697,12 +759,14 @@ RunResult contract(const SozlesmeCase& c, const Pace& pace) {
         expected[QStringLiteral("mukunvan")] = kFirmaUnvan;
         run.waitUntil("every field of the form reported with the tool's value",
                       [&] { return differences(lastReport(run, instance), expected).isEmpty(); }, settleMs);
+        if (getirFaults() > 0)
+            expected.erase(QStringLiteral("mukunvan"));
         for (const QString& d : differences(lastReport(run, instance), expected))
             wrong << view + QStringLiteral(": ") + d;
     }
     const QList<QJsonObject> getirs = eventsSince(run, eventsBefore, QStringLiteral("getir"));
-    if (getirs.size() != 2)
-        wrong << QStringLiteral("%1 \"Getir\" calls, expected 2").arg(getirs.size());
+    if (getirs.size() + getirFaults() != 2)
+        wrong << QStringLiteral("%1 \"Getir\" calls and %2 the site failed, expected 2").arg(getirs.size()).arg(getirFaults());
     for (const QJsonObject& g : getirs)
         if (g.value(QStringLiteral("vergiNo")).toString() != QStringLiteral("1234567890"))
             wrong << QStringLiteral("\"Getir\" with \"%1\"").arg(g.value(QStringLiteral("vergiNo")).toString());
@@ -714,7 +778,7 @@ RunResult contract(const SozlesmeCase& c, const Pace& pace) {
         wrong << QStringLiteral("the operation was still running");
     if (contractHostTables(run) != before)
         wrong << QStringLiteral("the host's tables changed");
-    return judge(run, wrong, {}, {}, clock, pace, {}, std::nullopt, first);
+    return judge(run, wrong, {}, {}, clock.elapsed() / 1000.0, pace, {}, std::nullopt, first);
 }
 
 std::map<QString, QString> with(std::map<QString, QString> a, const std::map<QString, QString>& b) {
@@ -810,8 +874,7 @@ RunResult sgk(const Pace& pace) {
     clock.start();
     run.launch(run.arguments(QStringLiteral("VergiNoSgkBirlestir")));
     auto* panels = dynamic_cast<etb::SgkPanelsWidget*>(etb::sgkState(run.session()).panels);
-    run.typeCode(run.captchaCode());
-    run.press(etb::Control("BtnVergiNoSgkBirlestir"));
+    logIn(run, etb::Control("BtnVergiNoSgkBirlestir"), pace);
     QStringList wrong;
     const int pickMs = int(1500 * pace.scale) + 6 * int(pace.maxMs * pace.scale) + 5000;
     if (!run.waitUntil("the taxpayer picked on the site",
@@ -842,7 +905,7 @@ RunResult sgk(const Pace& pace) {
     const QStringList expectedDialogs{QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı.")};
     run.press(etb::Ctl::BtnKapat);
     run.waitClosed(20000);
-    return judge(run, wrong, expectedDialogs, {}, clock, pace, {}, std::nullopt, first);
+    return judge(run, wrong, expectedDialogs, {}, clock.elapsed() / 1000.0, pace, {}, std::nullopt, first);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "support/ToolRun.h"
 #include "login/LoginFlow.h"
 #include "session/RunState.h"
+#include "session/RunFailure.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -73,6 +74,8 @@ enum class End {
     NotWritten,   // nothing written, the failure logged and shown, the form closed
     Abandoned,    // the shared wait budget ran out: nothing written, said aloud, the form closed
     LoginRefused, // the login prologue says why and closes; nothing written
+    PageAlert,    // the POS page's alert ends the run: the alert and the step's line logged, one
+                  // message naming the page, evidence; nothing written
 };
 
 struct PosCase {
@@ -154,6 +157,10 @@ const PosCase kCases[] = {
      "Pos Bilgileri"},
     {"LoginRefused", pos(), {{QStringLiteral("loginAlert"), QStringLiteral("Kullanıcı kodu veya şifre hatalı.")}}, "3",
      "2019", End::LoginRefused, std::nullopt, QStringLiteral("22.22")},
+    {"PageAlertIsSaidAloud", pos(),
+     {{QStringLiteral("pageAlerts"),
+       QJsonObject{{QStringLiteral("pos"), QStringLiteral("İşleminiz şu anda gerçekleştirilemiyor. Lütfen daha sonra tekrar deneyiniz.")}}}},
+     "3", "2019", End::PageAlert, std::nullopt, QStringLiteral("22.22")},
 };
 
 class PosQuery : public testing::TestWithParam<PosCase> {};
@@ -267,6 +274,18 @@ TEST_P(PosQuery, WritesTheMonthsTotalOrNothing) {
                                  QStringLiteral("\"; işlem sonlandırıldı.")));
         EXPECT_EQ(dialogs, QStringList{QStringLiteral("\"") + element +
                                        QStringLiteral("\" sayfaya gelmedi!... Lütfen işlemi tekrarlayınız.")});
+        break;
+    }
+    case End::PageAlert: {
+        const QString alert =
+            c.extra.value(QStringLiteral("pageAlerts")).toObject().value(QStringLiteral("pos")).toString();
+        // The page the step awaited when the alert came, in the log and in the one message.
+        const QString suffix = QStringLiteral(" Lütfen işlemi tekrarlayınız.");
+        EXPECT_TRUE(log.contains(alert));
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_TRUE(dialogs.first().endsWith(QStringLiteral("\" sayfasına ulaşılamadı.") + suffix)) << str(dialogs.first());
+        EXPECT_TRUE(log.contains(dialogs.first().chopped(suffix.size()))) << "the log does not name the page that failed";
+        EXPECT_FALSE(etb::evidenceFolder(run.session()).isEmpty());
         break;
     }
     case End::LoginRefused:
