@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, BridgeOrder,
 
 // The logged-in page's address reaches the bridge, which mirrors it, while the acting view is
 // still loading that page; its load then fails. The failure must be known before the login
-// counts: the operation ends silently, as for any page error during the login.
+// counts: the operation ends with the page error said, as for any page error during the login.
 TEST(BridgeOrder, ALoadErrorAfterTheMirrorStillEndsTheLogin) {
     OrderRig r;
     r.onAnswer = [&](int sinceAnswer) {
@@ -136,7 +136,9 @@ TEST(BridgeOrder, ALoadErrorAfterTheMirrorStillEndsTheLogin) {
     EXPECT_FALSE(loginFlow(*r.session).gGirisBasarili());
     EXPECT_EQ(r.web.navigations, QVector<QUrl>{kLoggedIn});
     EXPECT_FALSE(r.ui.hidden);
-    EXPECT_TRUE(r.dialogs.boxes.isEmpty());
+    ASSERT_EQ(r.dialogs.boxes.size(), 1);
+    EXPECT_TRUE(r.dialogs.boxes.first().text.startsWith(QStringLiteral("Giriş sırasında sayfa yüklenemedi (")))
+        << r.dialogs.boxes.first().text.toStdString();
     const QStringList log = r.log();
     EXPECT_FALSE(log.contains(QStringLiteral("Sistem başarıyla giriş yapıldı."))) << log.join('|').toStdString();
 }

@@ -747,6 +747,7 @@ RunResult contract(const SozlesmeCase& c, const Pace& pace) {
             n += f.value(QStringLiteral("point")).toString() == QStringLiteral("page:/api/sozlesme/getir");
         return n;
     };
+    QStringList instances;   // the forms of this run (a killed run's call may reach the site late)
     for (const auto& [page, acting] : {std::pair{etb::Page::TSChrom, true}, std::pair{etb::Page::TSWeb, false}}) {
         const QString view = acting ? QStringLiteral("acting view") : QStringLiteral("reading view");
         const QString shown = formPage(run, page);
@@ -755,6 +756,7 @@ RunResult contract(const SozlesmeCase& c, const Pace& pace) {
             continue;
         }
         const QString instance = shown.section(QLatin1Char(' '), 1);
+        instances << instance;
         std::map<QString, QString> expected = contractkit::expectedIn(c.fields, acting);
         expected[QStringLiteral("mukunvan")] = kFirmaUnvan;
         run.waitUntil("every field of the form reported with the tool's value",
@@ -764,8 +766,11 @@ RunResult contract(const SozlesmeCase& c, const Pace& pace) {
         for (const QString& d : differences(lastReport(run, instance), expected))
             wrong << view + QStringLiteral(": ") + d;
     }
-    const QList<QJsonObject> getirs = eventsSince(run, eventsBefore, QStringLiteral("getir"));
-    if (getirs.size() + getirFaults() != 2)
+    QList<QJsonObject> getirs = eventsSince(run, eventsBefore, QStringLiteral("getir"));
+    getirs.removeIf([&](const QJsonObject& g) { return !instances.contains(g.value(QStringLiteral("page")).toString()); });
+    // One press in each view: each reached the site, or the site failed it (or both: a call the
+    // site took and then dropped).
+    if (getirs.size() > 2 || getirs.size() + getirFaults() < 2)
         wrong << QStringLiteral("%1 \"Getir\" calls and %2 the site failed, expected 2").arg(getirs.size()).arg(getirFaults());
     for (const QJsonObject& g : getirs)
         if (g.value(QStringLiteral("vergiNo")).toString() != QStringLiteral("1234567890"))
@@ -877,9 +882,19 @@ RunResult sgk(const Pace& pace) {
     logIn(run, etb::Control("BtnVergiNoSgkBirlestir"), pace);
     QStringList wrong;
     const int pickMs = int(1500 * pace.scale) + 6 * int(pace.maxMs * pace.scale) + 5000;
+    // The site's selection window lists the taxpayers through a call of its own; when the site
+    // fails that call the window stays empty and the person can pick nobody: the tool then says,
+    // when asked for the branches, that it cannot reach the taxpayer's number.
+    const auto windowFailed = [&] {
+        for (const QJsonObject& f : eventsSince(run, eventsBefore, QStringLiteral("fault")))
+            if (f.value(QStringLiteral("point")).toString() == QStringLiteral("page:/api/sgk/mukellefPenceresi"))
+                return true;
+        return false;
+    };
+    QStringList pickWrong;
     if (!run.waitUntil("the taxpayer picked on the site",
                        [&] { return since("sgk-taxpayer-selected") == 1; }, pickMs))
-        wrong << QStringLiteral("the taxpayer was never picked on the site (%1 new records, %2 selection windows)")
+        pickWrong << QStringLiteral("the taxpayer was never picked on the site (%1 new records, %2 selection windows)")
                      .arg(since("sgk-new-record"))
                      .arg(since("sgk-taxpayer-window"));
     if (!panels || !panels->hostPanel()->isVisible()) {
@@ -887,12 +902,19 @@ RunResult sgk(const Pace& pace) {
     } else {
         // The person asks for the picked taxpayer's branches once the pick is on the page.
         if (!sgktest::taxpayerPicked(run, int(pace.maxMs * pace.scale) + 5000))
-            wrong << QStringLiteral("the picked taxpayer never showed in the merge form's field");
+            pickWrong << QStringLiteral("the picked taxpayer never showed in the merge form's field");
         if (auto* get = panels->dockPanel()->findChild<QPushButton*>(QStringLiteral("BtnFirmaSubeleriniGetir")))
             get->click();
         const int rows = panels->grid()->model() ? panels->grid()->model()->rowCount() : -1;
         if (rows != 2)
-            wrong << QStringLiteral("%1 branches listed, expected the picked taxpayer's 2").arg(rows);
+            pickWrong << QStringLiteral("%1 branches listed, expected the picked taxpayer's 2").arg(rows);
+    }
+    const QString noNumber = QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı.");
+    if (windowFailed() && !pickWrong.isEmpty()) {
+        if (!run.dialogs.texts().contains(noNumber))
+            wrong << QStringLiteral("the selection window failed and the branch lookup did not say so");
+    } else {
+        wrong << pickWrong;
     }
     // The page builds the new form at once and tells the site afterwards: on a slow day its
     // call is recorded as late as the site answers it.
@@ -902,7 +924,7 @@ RunResult sgk(const Pace& pace) {
     if (since("sgk-new-record") != 1)
         wrong << QStringLiteral("%1 new records").arg(since("sgk-new-record"));
     // Before the pick the branch button's message is expected; no other.
-    const QStringList expectedDialogs{QStringLiteral("Firma vergi kimlik numarasına ulaşılamadı.")};
+    const QStringList expectedDialogs{noNumber};
     run.press(etb::Ctl::BtnKapat);
     run.waitClosed(20000);
     return judge(run, wrong, expectedDialogs, {}, clock.elapsed() / 1000.0, pace, {}, std::nullopt, first);

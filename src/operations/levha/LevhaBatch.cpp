@@ -224,8 +224,21 @@ void BtnEVergiLevhasiClick(Session& session) {
     } nobodyWaits{st};
 
     // Log in (the form is hidden before the wait for the site's answer).
-    if (!loginFlow(session).pr_OturumAc().loggedIn())
+    const LoginResult login = loginFlow(session).pr_OturumAc();
+    if (!login.loggedIn()) {
+        // A rejected code brings a new captcha for another try, which the hidden form closing at
+        // the batch's end cannot take: the person hears the site's words instead. (Past the
+        // limit of rejected codes the login has said it already.)
+        const LoginFlow& flow = loginFlow(session);
+        if (login.outcome == LoginOutcome::Ended && !flow.gLoginHata().isEmpty() && flow.gDogurlamaKoduHatasi() > 0 &&
+            flow.gDogurlamaKoduHatasi() <= 3)
+            sayFailure(session, RunFailure{.kind = FailureKind::SiteAlert,
+                                           .where = QStringLiteral("the tax plate batch's login: the site rejected the "
+                                                                   "code: ") + flow.gLoginHata(),
+                                           .message = flow.gLoginHata() + QStringLiteral("\r\n") +
+                                                      QStringLiteral("Vergi levhaları indirilemedi; lütfen işlemi tekrarlayınız.")});
         return;
+    }
 
     // The plate page: the menu item, the entry, the entry again and its list item.
     if (!session.driver.pr_MenuSayfasinaGit(MenuSteps::levhaMenuItem()))

@@ -72,14 +72,15 @@ etb::ProgressWindow* progressWindow() {
     return nullptr;
 }
 
-Outcome runBatch(ToolRun& run, const QString& keys, const QString& year) {
+// `code`: what the person types ("" the code of the captcha shown).
+Outcome runBatch(ToolRun& run, const QString& keys, const QString& year, const QString& code = {}) {
     Outcome out;
     QStringList args = run.arguments(QStringLiteral("EVergiLevhasi"));
     args[10] = year;
     args[11] = keys;
     if (!run.launch(args))
         return out;
-    run.typeCode(run.captchaCode());
+    run.typeCode(code.isEmpty() ? run.captchaCode() : code);
     // The progress window watched while the batch runs (its pauses turn the event loop).
     etb::ProgressWindow* progress = progressWindow();
     QTimer watch;
@@ -537,6 +538,23 @@ TEST(LevhaBatchMenu, AnAlertOfThePlatePageIsSaidAloud) {
         << str(out.log.join(QLatin1Char('\n')));
     ASSERT_EQ(out.dialogs.size(), 1);
     EXPECT_EQ(out.dialogs[0].text, QStringLiteral("Vergi Levhası Bilgileri sayfasına ulaşılamadı. Lütfen işlemi tekrarlayınız."));
+    EXPECT_FALSE(out.evidence.isEmpty());
+    EXPECT_TRUE(out.queries.isEmpty());
+}
+
+// A code the site rejects: the batch has hidden its form for the site's answer and closes at its
+// end, so the new captcha cannot be typed. The person is told with the site's words (a message and
+// evidence) before the close; no company is queried.
+TEST(LevhaBatchMenu, ARejectedCodeIsSaidAloudBeforeTheClose) {
+    ToolRun run(scale());
+    ASSERT_TRUE(run.startSite(levhaScenario({}))) << str(run.site.errorString());
+    ASSERT_TRUE(addCompanies(run.generalDb(), kCompanies));
+    const Outcome out = runBatch(run, QStringLiteral("10"), QStringLiteral("2019"), QStringLiteral("YANLIS"));
+    ASSERT_TRUE(out.closed);
+    const QString alert = QStringLiteral("Doğrulama kodu hatalı girilmiştir. Lütfen yeni kod ile tekrar deneyiniz.");
+    EXPECT_TRUE(out.log.contains(alert)) << str(out.log.join(QLatin1Char('\n')));
+    ASSERT_EQ(out.dialogs.size(), 1);
+    EXPECT_TRUE(out.dialogs[0].text.startsWith(alert)) << str(out.dialogs[0].text);
     EXPECT_FALSE(out.evidence.isEmpty());
     EXPECT_TRUE(out.queries.isEmpty());
 }

@@ -81,10 +81,16 @@
         if (text === this.lastSent) {
             return;
         }
+        var form = this;
         this.lastSent = text;
         this.reports += 1;
+        /* A report the server did not take goes again at the next check. */
         CSC.api("POST", "/api/sozlesme/degerler", {}, {form: this.name, page: this.page, report: this.reports,
-                                                       fields: values})["catch"](function () {});
+                                                       fields: values})["catch"](function () {
+            if (form.lastSent === text) {
+                form.lastSent = "";
+            }
+        });
     };
 
     /* The fields the scenario's sozlesme.refusingFields names keep no value put into them. */
@@ -224,6 +230,8 @@
             }
         })["catch"](function () {
             form.notice.textContent = "Sunucu ile bağlantı kurulamadı.";
+            /* The fields sent with it go again as a report. */
+            form.lastSent = "";
         });
     }
 
