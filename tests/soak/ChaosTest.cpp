@@ -16,6 +16,17 @@ namespace {
 
 class ShortChaos : public ::testing::TestWithParam<int> {};
 
+// What a run did, printed with it and with any failing expectation.
+std::string described(const soak::Operation& operation, const soak::Pace& pace, const soak::RunResult& r) {
+    return operation.name.toStdString() + " seed " + std::to_string(pace.seed) + ": " + soak::outcomeName(r.outcome) +
+           "\nkill: " + r.killNote.toStdString() + "\nfaults: " + r.faults.join(QStringLiteral("; ")).toStdString() +
+           "\nbroken: " + r.broken.join(QStringLiteral("; ")).toStdString() +
+           "\nwrong: " + r.wrong.join(QStringLiteral("; ")).toStdString() +
+           "\nmessages: " + r.messages.join(QStringLiteral("; ")).toStdString() +
+           "\nnamed: " + r.awaited.join(QStringLiteral("; ")).toStdString() +
+           "\nevidence: " + (r.evidence ? "yes" : "no") + "\nlog: " + r.log.join(QStringLiteral(" | ")).toStdString();
+}
+
 TEST_P(ShortChaos, MainScenarioNeverEndsSilentWrongOnABadDay) {
     soak::installWaitDiagnostics();
     const soak::Operation operation = soak::operations().at(GetParam());
@@ -25,25 +36,11 @@ TEST_P(ShortChaos, MainScenarioNeverEndsSilentWrongOnABadDay) {
     pace.scale = 0.2;
     pace.faultRate = 0.1;
     const soak::RunResult r = operation.run(pace);
-    const std::string said = operation.name.toStdString() + " seed " + std::to_string(pace.seed) + ": " +
-                             soak::outcomeName(r.outcome) + "\nfaults: " + r.faults.join(QStringLiteral("; ")).toStdString() +
-                             "\nbroken: " + r.broken.join(QStringLiteral("; ")).toStdString() +
-                             "\nwrong: " + r.wrong.join(QStringLiteral("; ")).toStdString() +
-                             "\nmessages: " + r.messages.join(QStringLiteral("; ")).toStdString() +
-                             "\nnamed: " + r.awaited.join(QStringLiteral("; ")).toStdString() +
-                             "\nevidence: " + (r.evidence ? "yes" : "no");
+    const std::string said = described(operation, pace, r);
     std::cout << said << std::endl;
     EXPECT_NE(r.outcome, soak::Outcome::SilentWrong) << said;
     EXPECT_EQ(r.logLost, 0) << said;
     EXPECT_EQ(r.logTwice, 0) << said;
-}
-
-std::string described(const soak::Operation& operation, const soak::RunResult& r) {
-    return operation.name.toStdString() + ": " + soak::outcomeName(r.outcome) + "\nkill: " + r.killNote.toStdString() +
-           "\nbroken: " + r.broken.join(QStringLiteral("; ")).toStdString() +
-           "\nwrong: " + r.wrong.join(QStringLiteral("; ")).toStdString() +
-           "\nmessages: " + r.messages.join(QStringLiteral("; ")).toStdString() +
-           "\nlog: " + r.log.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_P(ShortChaos, KilledHalfWayAndStartedAgainEndsRightWithEveryLineOnce) {
@@ -59,7 +56,7 @@ TEST_P(ShortChaos, KilledHalfWayAndStartedAgainEndsRightWithEveryLineOnce) {
     kill.quietMs = 4000;
     pace.kill = kill;
     const soak::RunResult r = operation.run(pace);
-    const std::string said = described(operation, r);
+    const std::string said = described(operation, pace, r);
     std::cout << said << std::endl;
     EXPECT_TRUE(r.killed) << said;
     EXPECT_EQ(r.outcome, soak::Outcome::Right) << said;
